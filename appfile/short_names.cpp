@@ -1,0 +1,60 @@
+#include "appfile/short_names.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include "console/cp437.h"
+
+namespace dodoveze {
+
+namespace {
+
+Text first_part(const Text& part, std::size_t keep) {
+    Text result = part.substr(0, keep);
+    while (!result.empty() && result.back() == ' ') result.pop_back();
+    return result;
+}
+
+std::string matching_entry(int directory, const std::string& host_name) {
+    const int fd = directory == AT_FDCWD ? ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                                         : ::dup(directory);
+    if (fd < 0) return host_name;
+    DIR* listing = ::fdopendir(fd);
+    if (listing == nullptr) {
+        ::close(fd);
+        return host_name;
+    }
+    std::string found = host_name;
+    while (const dirent* entry = ::readdir(listing)) {
+        if (::strcasecmp(entry->d_name, host_name.c_str()) == 0) {
+            found = entry->d_name;
+            break;
+        }
+    }
+    ::closedir(listing);
+    return found;
+}
+
+}  // namespace
+
+Text short_name(const Text& name) {
+    const std::size_t dot = name.find('.');
+    const Text base = first_part(name.substr(0, dot), 8);
+    const Text extension = dot == Text::npos ? Text{} : first_part(name.substr(dot + 1), 3);
+    return extension.empty() ? base : base + "." + extension;
+}
+
+std::string resolve_host_name(int directory, const Text& name) {
+    const Text resolved = short_name(name);
+    // The name stays inside the directory: no separators, and never the
+    // directory itself or its parent.
+    if (resolved.empty() || resolved == "." || resolved == ".." ||
+        resolved.find_first_of(std::string("/\\\0", 3)) != Text::npos) {
+        throw RunError{75};
+    }
+    return matching_entry(directory, cp437_to_utf8(resolved));
+}
+
+}  // namespace dodoveze

@@ -1,0 +1,16 @@
+#pragma once
+// Code page 437 at the boundaries: glyphs for the terminal, typed UTF-8 back
+// to codes, and host file names.
+#include <string>
+#include <string_view>
+
+namespace dodoveze {
+
+// The Unicode glyph of a screen cell's code, as UTF-8.
+std::string_view glyph_utf8(unsigned code);
+// One complete UTF-8 character as a code 0 to 255, or -1 when it has none.
+int cp437_from_utf8(std::string_view bytes);
+// A text as UTF-8, codes below 128 as they are (for host file names).
+std::string cp437_to_utf8(std::string_view text);
+
+}  // namespace dodoveze

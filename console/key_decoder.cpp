@@ -1,0 +1,219 @@
+#include "console/key_decoder.h"
+
+#include <cstdlib>
+
+#include "console/cp437.h"
+#include "console/keyboard_model.h"
+
+namespace dodoveze {
+
+namespace {
+
+// Scan codes of the PC keyboard.
+enum Scan {
+    home = 71, up = 72, page_up = 73, left = 75, right = 77, end = 79, down = 80, page_down = 81,
+    insert = 82, del = 83, shift_tab = 15, f1 = 59, f11 = 133, f12 = 134,
+};
+
+enum Modifier { none, shift, alt, ctrl };
+
+Modifier modifier_from(int xterm_number) {
+    // xterm sends 1 + (shift 1 | alt 2 | ctrl 4).
+    const int bits = xterm_number > 1 ? xterm_number - 1 : 0;
+    if (bits & 2) return alt;
+    if (bits & 4) return ctrl;
+    if (bits & 1) return shift;
+    return none;
+}
+
+// Function key n (1 to 12) with a modifier.
+int function_scan(int n, Modifier modifier) {
+    if (n <= 10) {
+        const int base[] = {f1, 84, 104, 94};  // plain, shift, alt, ctrl
+        return base[modifier] + n - 1;
+    }
+    const int base[] = {f11, 135, 139, 137};
+    return base[modifier] + n - 11;
+}
+
+// An editing or cursor key with a modifier; Shift gives the plain code.
+int navigation_scan(int plain, Modifier modifier) {
+    struct Row { int plain, ctrl, alt; };
+    static constexpr Row rows[] = {
+        {home, 119, 151}, {up, 141, 152}, {page_up, 132, 153}, {left, 115, 155}, {right, 116, 157},
+        {end, 117, 159}, {down, 145, 160}, {page_down, 118, 161}, {insert, 146, 162}, {del, 147, 163},
+    };
+    for (const Row& row : rows) {
+        if (row.plain != plain) continue;
+        if (modifier == ctrl) return row.ctrl;
+        if (modifier == alt) return row.alt;
+        return row.plain;
+    }
+    return 0;
+}
+
+int letter_scan(char final) {
+    switch (final) {
+        case 'A': return up;
+        case 'B': return down;
+        case 'C': return right;
+        case 'D': return left;
+        case 'H': return home;
+        case 'F': return end;
+        default: return 0;
+    }
+}
+
+int alt_scan(unsigned char c) {
+    static constexpr const char* rows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
+    static constexpr int first[] = {16, 30, 44};
+    if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 32);
+    for (int r = 0; r < 3; ++r) {
+        for (int i = 0; rows[r][i] != '\0'; ++i) {
+            if (rows[r][i] == c) return first[r] + i;
+        }
+    }
+    if (c >= '1' && c <= '9') return 120 + (c - '1');
+    if (c == '0') return 129;
+    return 0;
+}
+
+std::vector<int> parameters(const std::string& body) {
+    std::vector<int> result;
+    std::string current;
+    for (char c : body) {
+        if (c == ';') {
+            result.push_back(current.empty() ? 1 : std::atoi(current.c_str()));
+            current.clear();
+        } else if (c >= '0' && c <= '9') {
+            current += c;
+        }
+    }
+    result.push_back(current.empty() ? 1 : std::atoi(current.c_str()));
+    return result;
+}
+
+int csi_scan(const std::string& body, char final) {
+    const std::vector<int> p = parameters(body);
+    const Modifier modifier = modifier_from(p.size() > 1 ? p[1] : 1);
+    if (final == '~') {
+        switch (p[0]) {
+            case 1: case 7: return navigation_scan(home, modifier);
+            case 2: return navigation_scan(insert, modifier);
+            case 3: return navigation_scan(del, modifier);
+            case 4: case 8: return navigation_scan(end, modifier);
+            case 5: return navigation_scan(page_up, modifier);
+            case 6: return navigation_scan(page_down, modifier);
+            case 11: case 12: case 13: case 14: case 15: return function_scan(p[0] - 10, modifier);
+            case 17: case 18: case 19: case 20: case 21: return function_scan(p[0] - 11, modifier);
+            case 23: case 24: return function_scan(p[0] - 12, modifier);
+            default: return 0;
+        }
+    }
+    if (final >= 'P' && final <= 'S') return function_scan(final - 'P' + 1, modifier);
+    if (final == 'Z') return shift_tab;
+    const int plain = letter_scan(final);
+    return plain != 0 ? navigation_scan(plain, modifier) : 0;
+}
+
+void emit_scan(int scan, std::vector<DecodedKey>& out) {
+    if (scan != 0) out.push_back({extended_key(scan)});
+}
+
+void ground(KeyDecoder& d, unsigned char byte, std::int64_t now_ms, std::vector<DecodedKey>& out) {
+    if (byte == 0x1B) {
+        d.state = KeyDecoder::State::escape;
+        d.sequence_ms = now_ms;
+    } else if (byte == 0x03) {
+        out.push_back({{}, true});
+    } else if (byte == 0x7F || byte == 0x08) {
+        out.push_back({"\b"});
+    } else if (byte < 0x80) {
+        out.push_back({Text(1, static_cast<char>(byte))});
+    } else if (byte >= 0xC2 && byte <= 0xF4) {
+        d.state = KeyDecoder::State::utf8;
+        d.sequence_ms = now_ms;
+        d.pending.assign(1, static_cast<char>(byte));
+    }
+    // Any other byte cannot start a character and is dropped.
+}
+
+std::size_t utf8_length(unsigned char lead) { return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2; }
+
+}  // namespace
+
+void decoder_feed(KeyDecoder& d, unsigned char byte, std::int64_t now_ms, std::vector<DecodedKey>& out) {
+    using State = KeyDecoder::State;
+    decoder_timeout(d, now_ms, out);
+    switch (d.state) {
+        case State::ground:
+            ground(d, byte, now_ms, out);
+            return;
+        case State::escape:
+            d.state = State::ground;
+            if (byte == '[') {
+                d.state = State::csi;
+                d.pending.clear();
+            } else if (byte == 'O') {
+                d.state = State::ss3;
+            } else if (byte == 0x1B) {
+                out.push_back({"\x1b"});
+                d.state = State::escape;
+                d.sequence_ms = now_ms;
+            } else {
+                emit_scan(alt_scan(byte), out);  // Alt+key; other Alt combinations are dropped
+            }
+            return;
+        case State::csi:
+            if (byte >= 0x40 && byte <= 0x7E) {
+                d.state = State::ground;
+                if (byte == '[' && d.pending.empty()) {
+                    d.state = State::linux_function;  // the Linux console's F1 to F5: ESC [ [ A to E
+                    return;
+                }
+                emit_scan(csi_scan(d.pending, static_cast<char>(byte)), out);
+            } else if (byte >= 0x20 && byte <= 0x3F) {
+                d.pending += static_cast<char>(byte);
+                if (d.pending.size() > 32) d.state = State::ground;  // no such key: drop it
+            } else {
+                d.state = State::ground;  // not a sequence after all: drop it whole
+            }
+            return;
+        case State::ss3:
+            d.state = State::ground;
+            emit_scan(csi_scan("", static_cast<char>(byte)), out);
+            return;
+        case State::linux_function:
+            d.state = State::ground;
+            if (byte >= 'A' && byte <= 'E') emit_scan(function_scan(byte - 'A' + 1, none), out);
+            return;
+        case State::utf8:
+            if ((byte & 0xC0) != 0x80) {
+                d.state = State::ground;  // broken character: drop it, read the byte afresh
+                ground(d, byte, now_ms, out);
+                return;
+            }
+            d.pending += static_cast<char>(byte);
+            if (d.pending.size() == utf8_length(static_cast<unsigned char>(d.pending[0]))) {
+                d.state = State::ground;
+                const int code = cp437_from_utf8(d.pending);
+                if (code > 0) out.push_back({Text(1, static_cast<char>(code))});
+            }
+            return;
+    }
+}
+
+void decoder_timeout(KeyDecoder& d, std::int64_t now_ms, std::vector<DecodedKey>& out) {
+    const std::int64_t deadline = decoder_deadline(d);
+    if (deadline < 0 || now_ms < deadline) return;
+    if (d.state == KeyDecoder::State::escape) out.push_back({"\x1b"});
+    d.state = KeyDecoder::State::ground;
+    d.pending.clear();
+}
+
+std::int64_t decoder_deadline(const KeyDecoder& d) {
+    if (d.state == KeyDecoder::State::ground) return -1;
+    return d.sequence_ms + d.escape_delay_ms;
+}
+
+}  // namespace dodoveze

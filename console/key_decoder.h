@@ -1,0 +1,34 @@
+#pragma once
+// Turns the bytes a terminal sends into key results: characters as code page
+// 437 codes, other keys as code 0 and their PC scan code, Ctrl+C as the break
+// request. Time comes in as an argument, so it is testable without a clock.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "console/text.h"
+
+namespace dodoveze {
+
+struct DecodedKey {
+    Text key;               // empty when is_break
+    bool is_break = false;
+    bool operator==(const DecodedKey&) const = default;
+};
+
+struct KeyDecoder {
+    enum class State { ground, escape, csi, ss3, linux_function, utf8 };
+    State state = State::ground;
+    std::int64_t sequence_ms = 0;      // when the sequence being read began
+    std::int64_t escape_delay_ms = 50;
+    std::string pending;              // bytes of the sequence being read
+};
+
+void decoder_feed(KeyDecoder& decoder, unsigned char byte, std::int64_t now_ms, std::vector<DecodedKey>& out);
+// Called when no byte came: a lone escape becomes the Esc key once its delay
+// has passed, and a sequence cut off midway is dropped.
+void decoder_timeout(KeyDecoder& decoder, std::int64_t now_ms, std::vector<DecodedKey>& out);
+// The moment decoder_timeout has something to do, or -1.
+std::int64_t decoder_deadline(const KeyDecoder& decoder);
+
+}  // namespace dodoveze

@@ -1,0 +1,34 @@
+#pragma once
+// The real terminal: /dev/tty in raw mode, shown through the writer, read
+// through the key decoder, restored on every way out.
+#include <memory>
+#include <string>
+
+#include "console/console.h"
+
+namespace dodoveze {
+
+struct Terminal;
+
+struct TerminalDeleter {
+    void operator()(Terminal* terminal) const;
+};
+using TerminalHandle = std::unique_ptr<Terminal, TerminalDeleter>;
+
+// Opens /dev/tty and takes it over; on failure returns null and says why.
+TerminalHandle open_terminal(std::string& error);
+// Brings the terminal up to date with the screen (or shows the size notice).
+void terminal_show(Terminal& terminal, const Screen& screen);
+// Takes whatever the terminal has sent into the type-ahead store, without waiting.
+void terminal_read_keys(Terminal& terminal, Keyboard& keyboard);
+// Sleeps until input, a signal, or the monotonic deadline (-1: none).
+void terminal_wait(Terminal& terminal, std::int64_t deadline_ns);
+// stopped or hang_up when the run must end now; ended otherwise.
+Outcome terminal_pending_end(const Terminal& terminal);
+// Leaves the last screen in place and gives the terminal back as it was.
+void close_terminal(Terminal& terminal, const Screen& screen);
+
+// The size notice for a terminal smaller than 80x25.
+std::string size_notice(int width, int height);
+
+}  // namespace dodoveze

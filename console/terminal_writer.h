@@ -1,0 +1,32 @@
+#pragma once
+// Turns the screen model into the bytes that bring a terminal up to date:
+// only changed cells, cursor moves only where needed, attribute changes only.
+#include <array>
+#include <string>
+
+#include "console/screen_model.h"
+
+namespace dodoveze {
+
+enum class ColorMode { eight, sixteen, truecolor };
+
+struct TerminalWriter {
+    ColorMode colors = ColorMode::sixteen;
+    std::array<Cell, screen_rows * screen_columns> shown{};
+    bool shown_valid = false;  // false: the next update repaints everything
+    int cursor_row = 0;        // where the terminal's cursor is; 0 when unknown
+    int cursor_column = 0;
+    int attribute = -1;        // the terminal's current attribute; -1 when unknown
+    int cursor_visible = -1;   // 1 shown, 0 hidden, -1 unknown
+};
+
+ColorMode color_mode_from_environment(const char* term, const char* colorterm);
+std::string select_graphic_rendition(ColorMode colors, std::uint8_t attribute);
+std::string render_update(TerminalWriter& writer, const Screen& screen);
+// Auto-wrap off and the cursor hidden while the program runs.
+std::string start_sequence();
+// Attributes reset, cursor shown where the model has it, wrap on, and the
+// shell's prompt on the row after the cursor.
+std::string restore_sequence(const Screen& screen);
+
+}  // namespace dodoveze

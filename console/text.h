@@ -1,0 +1,30 @@
+#pragma once
+// Texts are sequences of code page 437 codes held as bytes; UTF-8 appears only
+// at the terminal and in host file names.
+#include <cstdint>
+#include <string>
+
+namespace dodoveze {
+
+using Text = std::string;
+
+// A failing console, value or file operation raises its error number; the
+// program flow turns it into the fatal report.
+struct RunError {
+    int number;
+};
+
+enum class Order { less, equal, greater };
+
+Order compare_text(const Text& a, const Text& b);
+Text to_upper(const Text& text);
+// Characters from start (1 = first) for at most length characters; error 5 for
+// a start below 1 or a negative length.
+Text substring(const Text& text, long start, long length);
+inline Text join(const Text& a, const Text& b) { return a + b; }
+
+inline unsigned code_at(const Text& text, std::size_t index) {
+    return static_cast<unsigned char>(text[index]);
+}
+
+}  // namespace dodoveze

@@ -1,0 +1,19 @@
+#pragma once
+// The art the screens share, as code page 437 texts.
+#include <array>
+
+#include "console/text.h"
+
+namespace dodoveze {
+
+struct Art {
+    std::array<Text, 3> banner;    // the maker's name, rows 2 to 4, 66 columns each
+    std::array<Text, 3> presents;  // PRESENTS, rows 5 to 7, 66 columns each
+    std::array<Text, 6> logo_box;  // the network's logo in its double-line box, 47 columns each
+};
+
+const Art& art();
+// A UTF-8 literal as code page 437 (the art is kept readable in the source).
+Text text_from_utf8(std::string_view utf8);
+
+}  // namespace dodoveze

@@ -1,0 +1,167 @@
+// The program flow: the title, the eligibility question, the ten pages with
+// the file steps between their answers, the completion screen and the tune.
+//
+// The number after "at pgm-ctr:" in a fatal report names the failing step:
+//   1 to 15            the steps of the run outside the pages, in order
+//                      (1 clear, 2 discard keys, 3 title, 4 border,
+//                      5 to 9 eligibility text, 10 its answer, 11 the end
+//                      after N, 13 completion, 14 clear, 15 tune);
+//   page*1000 + i*10   row i (from 1) of that page's question table;
+//   + 1                the row's answer line in the application file;
+//   + 1 to 8, + 9      after the last name: the steps of naming and creating
+//                      the application file, then its opening lines;
+//   + 2, + 3           after the date started: the trailer lines, the close.
+#include "appfile/application_file.h"
+#include "screens/completion.h"
+#include "screens/page_header.h"
+#include "screens/title.h"
+#include "script/entries.h"
+#include "script/questions.h"
+#include "script/run.h"
+#include "tune/player.h"
+
+namespace dodoveze {
+
+namespace {
+
+void ask(Run& run, const QuestionRow& row) {
+    Console& console = run.console;
+    const Text prompt = row.text != nullptr ? Text(row.text) : Text{};
+    auto place = [&] { move_cursor(console, row.row, row.column); };
+    switch (row.step) {
+        case Step::colors:
+            set_colors(console, row.foreground, row.background);
+            break;
+        case Step::text:
+            place();
+            print_text(console, prompt);
+            end_line(console);
+            break;
+        case Step::prompted:
+            place();
+            run.answers[row.answer] = read_line(console, &prompt, false);
+            break;
+        case Step::question_mark:
+            place();
+            run.answers[row.answer] = read_line(console, nullptr, true);
+            break;
+        case Step::bare:
+            place();
+            run.answers[row.answer] = read_line(console, nullptr, false);
+            break;
+        case Step::number:
+            place();
+            run.answers.node_count = to_whole_number(read_number(console));
+            break;
+        case Step::date_digits:
+            place();
+            run.answers[row.answer] = digit_entry(console, date_shape);
+            break;
+        case Step::phone_digits:
+            place();
+            run.answers[row.answer] = digit_entry(console, phone_shape);
+            break;
+        case Step::key_answer:
+            run.answers[row.answer] = key_answer(console);
+            break;
+    }
+}
+
+// The file steps that follow an answer.
+void file_steps_after(Run& run, const QuestionRow& row, int page, int counter) {
+    if (row.answer == Answer::continue_answer) return;
+    if (page >= 4 && has_answer_line(row.answer)) {
+        run.program_counter = counter + 1;
+        append_answer_line(run.files, run.answers, row.answer);
+    }
+    if (row.answer == Answer::last_name) {
+        run.app_file_name = create_application_file(run.files, run.answers,
+                                                    [&](int step) { run.program_counter = counter + step; });
+        run.program_counter = counter + 9;
+        write_opening_lines(run.files, run.answers);
+    }
+    if (row.answer == Answer::date_started) {
+        run.program_counter = counter + 2;
+        write_trailer_lines(run.files);
+        run.program_counter = counter + 3;
+        file_close(run.files, application_file);
+    }
+}
+
+void run_form_page(Run& run, int page) {
+    run.program_counter = page * 1000;
+    draw_page_header(run.console, page);
+    int index = 0;
+    for (const QuestionRow& row : page_rows(page)) {
+        const int counter = page * 1000 + ++index * 10;
+        run.program_counter = counter;
+        ask(run, row);
+        file_steps_after(run, row, page, counter);
+    }
+}
+
+void run_flow(Run& run) {
+    Console& console = run.console;
+    int& step = run.program_counter;
+    step = 1;
+    clear_screen(console);
+    step = 2;
+    while (!poll_key(console).empty()) {
+    }
+    step = 3;
+    draw_title_screen(console);
+    step = 4;
+    run_marquee_border(console);
+
+    step = 5;
+    move_cursor(console, 18, 2);
+    set_colors(console, 14, 0);
+    step = 6;
+    print_text(console, " This Program is for NEW ZarvoMail nodes entering their info for the");
+    end_line(console);
+    step = 7;
+    print_text(console, " first time and for Current ZarvoMail nodes updating their info.");
+    end_line(console);
+    step = 8;
+    print_text(console, " Continue ONLY if you are in one of these two categories!");
+    end_line(console);
+    step = 9;
+    set_colors(console, 3, 0);
+    print_text(console, " Do you wish to continue? Y/N:");
+    end_line(console);
+    step = 10;
+    run.answers[Answer::continue_answer] = key_answer(console);
+    if (run.answers[Answer::continue_answer] == "N") {
+        step = 11;
+        clear_screen(console);
+        end_program(console);
+    }
+
+    for (int page = 1; page <= 10; ++page) run_form_page(run, page);
+
+    step = 13;
+    show_completion_screen(console);
+    step = 14;
+    clear_screen(console);
+    step = 15;
+    play_closing_tune(console);
+}
+
+}  // namespace
+
+Outcome run_program(Run& run) {
+    try {
+        try {
+            run_flow(run);
+        } catch (const RunError& error) {
+            report_fatal_error(run.console, error.number, run.program_counter);
+        }
+    } catch (const EndOfRun& end) {
+        file_close_all(run.files);
+        return end.outcome;
+    }
+    file_close_all(run.files);
+    return Outcome::ended;
+}
+
+}  // namespace dodoveze

@@ -1,0 +1,36 @@
+#pragma once
+// The ten form pages as data: one row per colour change, question text or
+// entry, run in order by one loop.
+#include <span>
+
+#include "script/answers.h"
+
+namespace dodoveze {
+
+enum class Step {
+    colors,          // set_colors foreground, background
+    text,            // a question text at its row, column 3
+    prompted,        // line entry after its prompt
+    question_mark,   // line entry after "? "
+    bare,            // line entry with nothing before it
+    number,          // number entry, stored as the 16-bit node count
+    date_digits,     // digit entry, date shape
+    phone_digits,    // digit entry, phone shape
+    key_answer,      // a Y/N key where the cursor stands
+};
+
+struct QuestionRow {
+    int page;
+    Step step;
+    int row;
+    int column;
+    int foreground;
+    int background;
+    const char* text;  // the question text or the prompt
+    Answer answer;
+};
+
+// The rows of one page, top to bottom.
+std::span<const QuestionRow> page_rows(int page);
+
+}  // namespace dodoveze

@@ -1,0 +1,55 @@
+#pragma once
+// Headless runs: the whole program on a virtual clock with scripted keys, its
+// screen readable as text and attributes, its files in a directory of its own.
+#include <memory>
+#include <string>
+
+#include "script/run.h"
+
+namespace dodoveze::testing {
+
+// A directory for one test's files, removed with everything in it afterwards.
+struct TempDirectory {
+    std::string path;
+    int fd = -1;
+    TempDirectory();
+    ~TempDirectory();
+    TempDirectory(const TempDirectory&) = delete;
+    TempDirectory& operator=(const TempDirectory&) = delete;
+    bool exists(const std::string& name) const;
+    std::string read(const std::string& name) const;
+    void write(const std::string& name, const std::string& bytes) const;
+    std::string listing() const;  // the names in it, sorted, one per line
+};
+
+struct Headless {
+    KeyScript script;
+    TempDirectory directory;
+    std::unique_ptr<Run> run;
+    Outcome outcome = Outcome::ended;
+
+    Headless();
+    Console& console() { return run->console; }
+    const Screen& screen() const { return run->console.screen; }
+
+    // Untimed keys, typed one at a time as the program waits for them.
+    Headless& key(const Text& key);
+    Headless& keys(const Text& characters);
+    Headless& line(const Text& characters);  // the characters, then Enter
+    Headless& extended(int scan_code);
+    Headless& ctrl_break();
+    // A key that arrives by itself at a moment of the virtual clock.
+    Headless& key_at(std::int64_t cycles, const Text& key);
+
+    Outcome start();  // runs the program until it ends or runs out of keys
+};
+
+// The text of a screen row (codes as they are), and of part of it.
+Text row_text(const Screen& screen, int row);
+Text cells(const Screen& screen, int row, int column, int count);
+std::uint8_t attribute_at(const Screen& screen, int row, int column);
+
+// The keys that get a run through the title and the eligibility question.
+void start_form(Headless& run);
+
+}  // namespace dodoveze::testing

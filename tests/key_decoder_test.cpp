@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "console/key_decoder.h"
+
+using namespace dodoveze;
+
+namespace {
+
+Text ext(int scan) { return Text{'\0', static_cast<char>(scan)}; }
+
+// Feeds the bytes all at one moment, then lets time pass.
+std::vector<DecodedKey> decode(const std::string& bytes, std::int64_t later_ms = 1000) {
+    KeyDecoder decoder;
+    std::vector<DecodedKey> out;
+    for (char b : bytes) decoder_feed(decoder, static_cast<unsigned char>(b), 0, out);
+    decoder_timeout(decoder, later_ms, out);
+    return out;
+}
+
+std::vector<Text> keys_of(const std::vector<DecodedKey>& decoded) {
+    std::vector<Text> keys;
+    for (const auto& d : decoded) keys.push_back(d.is_break ? Text("<break>") : d.key);
+    return keys;
+}
+
+}  // namespace
+
+TEST(KeyDecoder, BytesBecomeKeyResults) {
+    struct Case { std::string bytes; std::vector<Text> keys; };
+    const std::vector<Case> cases = {
+        {"a", {"a"}},
+        {"\r", {"\r"}},
+        {"\x7f", {"\b"}},
+        {"\x08", {"\b"}},
+        {"\t", {"\t"}},
+        {"\x03", {"<break>"}},
+        {"\x1b", {"\x1b"}},
+        {"\xc3\xa4", {"\x84"}},                 // a typed ä is code 132
+        {"\xe2\x94\x8c", {"\xDA"}},             // box corner
+        {"\xe2\x82\xac", {}},                   // the euro sign has no code
+        {"\xe2\x98\xba", {}},                   // a pictograph never stands for a control code
+        {"\x1bOP", {ext(59)}}, {"\x1b[11~", {ext(59)}}, {"\x1b[21~", {ext(68)}},
+        {"\x1b[23~", {ext(133)}}, {"\x1b[24~", {ext(134)}},
+        {"\x1b[1;2P", {ext(84)}}, {"\x1b[21;2~", {ext(93)}},
+        {"\x1b[1;5P", {ext(94)}}, {"\x1b[21;5~", {ext(103)}},
+        {"\x1b[1;3P", {ext(104)}}, {"\x1b[21;3~", {ext(113)}},
+        {"\x1b[[A", {ext(59)}}, {"\x1b[[E", {ext(63)}},
+        {"\x1b[H", {ext(71)}}, {"\x1b[A", {ext(72)}}, {"\x1bOA", {ext(72)}}, {"\x1b[5~", {ext(73)}},
+        {"\x1b[D", {ext(75)}}, {"\x1b[C", {ext(77)}}, {"\x1b[F", {ext(79)}}, {"\x1b[4~", {ext(79)}},
+        {"\x1b[B", {ext(80)}}, {"\x1b[6~", {ext(81)}}, {"\x1b[2~", {ext(82)}}, {"\x1b[3~", {ext(83)}},
+        {"\x1b[Z", {ext(15)}},
+        {"\x1b[1;5D", {ext(115)}}, {"\x1b[1;5C", {ext(116)}}, {"\x1b[1;5F", {ext(117)}},
+        {"\x1b[6;5~", {ext(118)}}, {"\x1b[1;5H", {ext(119)}}, {"\x1b[5;5~", {ext(132)}},
+        {"\x1b[1;2D", {ext(75)}},                       // Shift+Left is Left
+        {"\x1bq", {ext(16)}}, {"\x1bM", {ext(50)}}, {"\x1b" "a", {ext(30)}},
+        {"\x1b" "1", {ext(120)}}, {"\x1b" "0", {ext(129)}},
+        {"\x1b[99~", {}},                               // unknown: dropped whole
+        {"\x1b[1;5X", {}},
+        {"\x1b[?1;2c" "x", {"x"}},
+        {"ab\x1b[Acd", {"a", "b", ext(72), "c", "d"}},
+        {"\x1b\x1b", {"\x1b", "\x1b"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(keys_of(decode(c.bytes)), c.keys) << "bytes: " << c.bytes.substr(1);
+}
+
+TEST(KeyDecoder, ALoneEscapeWaitsForItsDelay) {
+    KeyDecoder decoder;
+    std::vector<DecodedKey> out;
+    decoder_feed(decoder, 0x1b, 100, out);
+    EXPECT_EQ(decoder_deadline(decoder), 150);
+    decoder_timeout(decoder, 149, out);
+    EXPECT_TRUE(out.empty());
+    decoder_timeout(decoder, 150, out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].key, "\x1b");
+    EXPECT_EQ(decoder_deadline(decoder), -1);
+}
+
+TEST(KeyDecoder, EscapeThenALateLetterIsEscAndTheLetter) {
+    KeyDecoder decoder;
+    decoder.escape_delay_ms = 25;  // as ESCDELAY=25 sets it
+    std::vector<DecodedKey> out;
+    decoder_feed(decoder, 0x1b, 0, out);
+    decoder_feed(decoder, 'q', 30, out);
+    EXPECT_EQ(keys_of(out), (std::vector<Text>{"\x1b", "q"}));
+}
+
+TEST(KeyDecoder, ASequenceCutOffMidwayIsDropped) {
+    KeyDecoder decoder;
+    std::vector<DecodedKey> out;
+    decoder_feed(decoder, 0x1b, 0, out);
+    decoder_feed(decoder, '[', 1, out);
+    decoder_feed(decoder, '1', 2, out);
+    decoder_timeout(decoder, 500, out);
+    EXPECT_TRUE(out.empty());
+    decoder_feed(decoder, 'z', 501, out);
+    EXPECT_EQ(keys_of(out), (std::vector<Text>{"z"}));
+}

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/harness.h"
+
+using namespace dodoveze;
+using namespace dodoveze::testing;
+
+namespace {
+
+struct EntryTest : ::testing::Test {
+    KeyScript script;
+    Console console;
+    EntryTest() { console.script = &script; }
+    void type(const Text& characters) {
+        for (char c : characters) script.events.push_back({-1, Text(1, c), false});
+    }
+    void type_key(const Text& key) { script.events.push_back({-1, key, false}); }
+    Screen& screen() { return console.screen; }
+};
+
+}  // namespace
+
+TEST(ValueRules, TurnTheBufferIntoTheAnswer) {
+    struct Case { Text buffer, value; };
+    const Case cases[] = {
+        {"", ""},
+        {"   ", ""},
+        {"   John,Paul", "John"},
+        {"\"John, Paul\"", "John, Paul"},
+        {"\t\n \"Smith, Jr\" trailing", "Smith, Jr"},
+        {"\"unclosed, quote", "unclosed, quote"},
+        {"12 Elm St.  ", "12 Elm St.  "},
+        {"a\"b\"", "a\"b\""},
+        {"\"  leading\"", "  leading"},
+        {",x", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(apply_value_rules(c.buffer), c.value) << c.buffer;
+}
+
+TEST(NumberRules, ReadTheLeadingNumber) {
+    struct Case { Text buffer; double value; };
+    const Case cases[] = {
+        {"12abc", 12}, {"abc", 0}, {"", 0}, {"  -7", -7}, {"+3", 3}, {"1E3", 1000}, {"1e3", 1000},
+        {"2D2", 200}, {"1.5E-1", 0.15}, {"1.2.3", 1.2}, {".5", 0.5}, {"-", 0}, {".", 0},
+        {"&H10", 16}, {"&h1f", 31}, {"&O17", 15}, {"&Q17", 15}, {"&17", 15}, {"&B101", 5},
+        {"&", 0}, {"&Hzz", 0}, {"12E", 12}, {"12E+", 12}, {"3 4", 3},
+    };
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(apply_number_rules(c.buffer), c.value) << c.buffer;
+}
+
+TEST(NumberRules, StoringRoundsHalvesToEvenAndChecksTheRange) {
+    struct Case { double value; int stored; };
+    const Case cases[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {2.4, 2}, {32767.4, 32767}, {-32768.5, -32768}, {0, 0}};
+    for (const Case& c : cases) EXPECT_EQ(to_whole_number(c.value), c.stored) << c.value;
+    for (double bad : {40000.0, 32767.5, -32769.0, HUGE_VAL, std::nan("")}) {
+        try {
+            to_whole_number(bad);
+            ADD_FAILURE() << bad;
+        } catch (const RunError& e) {
+            EXPECT_EQ(e.number, 6);
+        }
+    }
+}
+
+TEST_F(EntryTest, PollKeyReturnsNothingOrTheNextKey) {
+    EXPECT_EQ(poll_key(console), "");
+    console.keyboard.type_ahead = {Text{'\0', 59}, "y"};
+    EXPECT_EQ(poll_key(console), (Text{'\0', 59}));
+    EXPECT_EQ(poll_key(console), "y");
+    EXPECT_EQ(poll_key(console), "");
+}
+
+TEST_F(EntryTest, PollThatFindsAKeyHonoursTheBreakRequest) {
+    console.keyboard.break_requested = true;
+    EXPECT_EQ(poll_key(console), "");  // no key: the request waits
+    console.keyboard.type_ahead = {"a", "b"};
+    try {
+        poll_key(console);
+        FAIL();
+    } catch (const EndOfRun& end) {
+        EXPECT_EQ(end.outcome, Outcome::break_request);
+    }
+    EXPECT_TRUE(console.keyboard.type_ahead.empty());
+}
+
+TEST_F(EntryTest, PromptedEntryPrintsThePromptAndNoQuestionMark) {
+    move_cursor(console, 12, 14);
+    type("Night Owl\r");
+    const Text prompt = "ENTER Sysop ALIAS: ";
+    EXPECT_EQ(read_line(console, &prompt, false), "Night Owl");
+    EXPECT_EQ(cells(screen(), 12, 14, 28), "ENTER Sysop ALIAS: Night Owl");
+    EXPECT_EQ(screen().row, 13);
+    EXPECT_EQ(screen().column, 1);
+    EXPECT_FALSE(screen().cursor_visible);
+}
+
+TEST_F(EntryTest, QuestionMarkEntryOnEmptyLine) {
+    move_cursor(console, 16, 3);
+    type("\r");
+    EXPECT_EQ(read_line(console, nullptr, true), "");
+    EXPECT_EQ(cells(screen(), 16, 3, 3), "?  ");
+    EXPECT_EQ(screen().row, 17);
+    EXPECT_EQ(screen().column, 1);
+}
+
+TEST_F(EntryTest, CursorIsShownOnlyWhileTheEntryWaits) {
+    move_cursor(console, 5, 5);
+    EXPECT_FALSE(screen().cursor_visible);
+    try {
+        read_line(console, nullptr, false);
+    } catch (const EndOfRun& end) {
+        EXPECT_EQ(end.outcome, Outcome::keys_exhausted);
+    }
+    EXPECT_TRUE(screen().cursor_visible);
+}
+
+TEST_F(EntryTest, BackspaceLeftArrowAndEscEdit) {
+    move_cursor(console, 3, 1);
+    type("abc\b");
+    type_key(Text{'\0', 75});
+    type("X\b\bZ\r");
+    EXPECT_EQ(read_line(console, nullptr, false), "Z");
+    EXPECT_EQ(cells(screen(), 3, 1, 4), "Z   ");
+
+    move_cursor(console, 4, 1);
+    type("\b\b0123456789\x1b" "ok\r");
+    EXPECT_EQ(read_line(console, nullptr, false), "ok");
+    EXPECT_EQ(cells(screen(), 4, 1, 12), "ok          ");
+}
+
+TEST_F(EntryTest, BackspaceAtColumnOneGoesToTheRowAbove) {
+    move_cursor(console, 6, 79);
+    type("abc\b\b\r");
+    EXPECT_EQ(read_line(console, nullptr, false), "a");
+    EXPECT_EQ(cells(screen(), 6, 79, 2), "a ");
+    EXPECT_EQ(cells(screen(), 7, 1, 1), " ");
+}
+
+TEST_F(EntryTest, TheBufferHoldsAtMost255Characters) {
+    move_cursor(console, 1, 1);
+    type(Text(256, 'q') + "\a\r");
+    EXPECT_EQ(read_line(console, nullptr, false), Text(255, 'q'));
+    EXPECT_TRUE(console.tones.schedule.empty());  // the ignored bell makes no sound
+    EXPECT_EQ(cells(screen(), 4, 16, 1), " ");
+    EXPECT_EQ(cells(screen(), 4, 15, 1), "q");
+}
+
+TEST_F(EntryTest, ControlCodesAreEchoedThroughPrintingAndStoredOnce) {
+    move_cursor(console, 2, 1);
+    type("a\tb\a\r");
+    EXPECT_EQ(read_line(console, nullptr, false), "a\tb\a");
+    EXPECT_EQ(cells(screen(), 2, 1, 10), "a       b ");
+    EXPECT_EQ(console.tones.schedule.size(), 1u);
+}
+
+TEST_F(EntryTest, ExtendedKeysAreStoredAsCodeZero) {
+    move_cursor(console, 2, 1);
+    type_key(Text{'\0', 59});
+    type("x\r");
+    EXPECT_EQ(read_line(console, nullptr, false), (Text{'\0', 'x'}));
+}
+
+TEST_F(EntryTest, BreakDuringALineEntryEndsIt) {
+    move_cursor(console, 2, 1);
+    type("ab");
+    script.events.push_back({-1, {}, true});
+    try {
+        read_line(console, nullptr, false);
+        FAIL();
+    } catch (const EndOfRun& end) {
+        EXPECT_EQ(end.outcome, Outcome::break_request);
+    }
+    EXPECT_EQ(cells(screen(), 2, 1, 2), "ab");
+}
+
+TEST_F(EntryTest, NumberEntry) {
+    move_cursor(console, 19, 3);
+    type("2.5 nodes\r");
+    EXPECT_DOUBLE_EQ(read_number(console), 2.5);
+    EXPECT_EQ(cells(screen(), 19, 3, 11), "? 2.5 nodes");
+}

@@ -1,0 +1,157 @@
+// The writer's bytes are fed to a real terminal emulator library and the
+// resulting cells compared with the model: the effect matters, not the bytes.
+#include <gtest/gtest.h>
+
+#include <vterm.h>
+
+#include "console/cp437.h"
+#include "console/terminal_writer.h"
+#include "tests/harness.h"
+
+using namespace dodoveze;
+
+namespace {
+
+struct VirtualTerminal {
+    VTerm* vt;
+    VTermScreen* screen;
+    VirtualTerminal(int rows = 25, int columns = 80) {
+        vt = vterm_new(rows, columns);
+        vterm_set_utf8(vt, 1);
+        screen = vterm_obtain_screen(vt);
+        vterm_screen_reset(screen, 1);
+    }
+    ~VirtualTerminal() { vterm_free(vt); }
+    void feed(const std::string& bytes) { vterm_input_write(vt, bytes.data(), bytes.size()); }
+    VTermScreenCell cell(int row, int column) {
+        VTermScreenCell c{};
+        vterm_screen_get_cell(screen, VTermPos{row - 1, column - 1}, &c);
+        return c;
+    }
+    VTermPos cursor() {
+        VTermPos pos{};
+        vterm_state_get_cursorpos(vterm_obtain_state(vt), &pos);
+        return pos;
+    }
+};
+
+std::string utf8_of(std::uint32_t code_point) {
+    std::string s;
+    if (code_point < 0x80) {
+        s += static_cast<char>(code_point);
+    } else if (code_point < 0x800) {
+        s += static_cast<char>(0xC0 | (code_point >> 6));
+        s += static_cast<char>(0x80 | (code_point & 0x3F));
+    } else {
+        s += static_cast<char>(0xE0 | (code_point >> 12));
+        s += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (code_point & 0x3F));
+    }
+    return s;
+}
+
+// Checks every cell of the virtual terminal against the model, in 16 colours.
+void expect_same_cells(VirtualTerminal& terminal, const Screen& screen) {
+    for (int r = 1; r <= screen_rows; ++r) {
+        for (int c = 1; c <= screen_columns; ++c) {
+            const Cell& want = screen.at(r, c);
+            VTermScreenCell got = terminal.cell(r, c);
+            std::string glyph = got.chars[0] == 0 ? " " : utf8_of(got.chars[0]);
+            const std::string expected(want.code == 0 ? std::string_view(" ") : glyph_utf8(want.code));
+            ASSERT_EQ(glyph, expected) << "glyph at " << r << "," << c;
+            ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&got.fg)) << r << "," << c;
+            const int ansi_fg = got.fg.indexed.idx;
+            const int dos_fg = foreground_of(want.attribute);
+            // DOS blue (1) is ANSI 4 and DOS red (4) is ANSI 1.
+            const int expected_fg = (dos_fg & 8) | ((dos_fg & 1) << 2) | (dos_fg & 2) | ((dos_fg & 4) >> 2);
+            ASSERT_EQ(ansi_fg, expected_fg) << "foreground at " << r << "," << c;
+            const int dos_bg = background_of(want.attribute);
+            ASSERT_EQ(got.bg.indexed.idx, ((dos_bg & 1) << 2) | (dos_bg & 2) | ((dos_bg & 4) >> 2)) << r << "," << c;
+            ASSERT_EQ(got.attrs.blink != 0, blinks(want.attribute)) << r << "," << c;
+        }
+    }
+}
+
+void paint_something(Console& console) {
+    set_colors(console, 15, 3);
+    clear_screen(console);
+    set_colors(console, 1, 0);
+    move_cursor(console, 3, 5);
+    print_text(console, "Blue \xC9\xCD\xBB on black");
+    set_colors(console, 20, 6);
+    move_cursor(console, 25, 70);
+    print_text(console, "0123456789");  // the last cell: must not scroll the terminal
+    move_cursor(console, 10, 1);
+    set_colors(console, 14, 1);
+    print_text(console, Text{'\0', '\x01', '\x7F', '\xFF', '\xE1'});
+}
+
+}  // namespace
+
+TEST(TerminalWriter, AFullRepaintShowsEveryCellInItsColours) {
+    Console console;
+    paint_something(console);
+    TerminalWriter writer;
+    VirtualTerminal terminal;
+    terminal.feed(start_sequence());
+    terminal.feed(render_update(writer, console.screen));
+    expect_same_cells(terminal, console.screen);
+}
+
+TEST(TerminalWriter, UpdatesSendOnlyWhatChanged) {
+    Console console;
+    paint_something(console);
+    TerminalWriter writer;
+    VirtualTerminal terminal;
+    terminal.feed(start_sequence());
+    terminal.feed(render_update(writer, console.screen));
+
+    EXPECT_EQ(render_update(writer, console.screen), "");  // nothing changed, nothing sent
+
+    set_colors(console, 12, 0);
+    move_cursor(console, 7, 40);
+    print_text(console, "x");
+    move_cursor(console, 7, 60);
+    print_text(console, "y");
+    const std::string update = render_update(writer, console.screen);
+    EXPECT_LT(update.size(), 40u);
+    terminal.feed(update);
+    expect_same_cells(terminal, console.screen);
+}
+
+TEST(TerminalWriter, CursorIsShownOnlyWhenTheModelShowsIt) {
+    Console console;
+    TerminalWriter writer;
+    VirtualTerminal terminal;
+    terminal.feed(render_update(writer, console.screen));
+    console.screen.cursor_visible = true;
+    move_cursor(console, 12, 33);
+    const std::string shown = render_update(writer, console.screen);
+    EXPECT_NE(shown.find("\x1b[?25h"), std::string::npos);
+    terminal.feed(shown);
+    EXPECT_EQ(terminal.cursor().row, 11);
+    EXPECT_EQ(terminal.cursor().col, 32);
+    console.screen.cursor_visible = false;
+    EXPECT_NE(render_update(writer, console.screen).find("\x1b[?25l"), std::string::npos);
+}
+
+TEST(TerminalWriter, ColourModes) {
+    const std::uint8_t yellow_on_blue = make_attribute(14, 1);
+    EXPECT_EQ(select_graphic_rendition(ColorMode::sixteen, yellow_on_blue), "\x1b[0;93;44m");
+    EXPECT_EQ(select_graphic_rendition(ColorMode::eight, yellow_on_blue), "\x1b[0;1;33;44m");
+    EXPECT_EQ(select_graphic_rendition(ColorMode::truecolor, yellow_on_blue),
+              "\x1b[0;38;2;255;255;85;48;2;0;0;170m");
+    EXPECT_EQ(select_graphic_rendition(ColorMode::sixteen, make_attribute(6, 4, true)), "\x1b[0;33;41;5m");
+    EXPECT_EQ(color_mode_from_environment("xterm-256color", "truecolor"), ColorMode::truecolor);
+    EXPECT_EQ(color_mode_from_environment("xterm-256color", nullptr), ColorMode::sixteen);
+    EXPECT_EQ(color_mode_from_environment("linux", nullptr), ColorMode::eight);
+}
+
+TEST(TerminalWriter, RestoreLeavesTheCursorWhereTheModelHasIt) {
+    Console console;
+    move_cursor(console, 6, 12);
+    VirtualTerminal terminal(30, 80);
+    terminal.feed(restore_sequence(console.screen));
+    EXPECT_EQ(terminal.cursor().row, 6);  // the row after row 6, counted from 0
+    EXPECT_EQ(terminal.cursor().col, 0);
+}

@@ -1,0 +1,21 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "console/console.h"
+
+namespace dodoveze {
+
+struct NotePair {
+    std::int16_t frequency;  // 0 for a rest, -1 for the end marker
+    std::int16_t code;       // the duration code
+};
+
+// The note table, read from the text built into the program.
+const std::vector<NotePair>& note_table();
+std::vector<NotePair> parse_note_table(std::string_view text);
+
+// Plays the closing tune and ends the program at its end marker.
+[[noreturn]] void play_closing_tune(Console& console);
+
+}  // namespace dodoveze
