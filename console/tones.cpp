@@ -64,6 +64,8 @@ void queue_tone(Console& console, int divisor, std::int64_t units) {
     }
     const ScheduledTone tone{start_unit, divisor < idle_divisor ? idle_divisor : divisor, units};
     tones.schedule.push_back(tone);
+    const int waiting = waiting_tones(tones, console.clock.now());
+    if (waiting > tones.most_waiting) tones.most_waiting = waiting;
     if (console.sound != nullptr) sound_tone_queued(*console.sound, tone);
 }
 

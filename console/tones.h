@@ -26,6 +26,7 @@ struct ToneQueue {
     std::vector<ScheduledTone> schedule;  // every tone of the run, in playing order
     std::int64_t off_since = 0;           // cycles; set when the generator is switched off on purpose
     std::int64_t timing_started = -1;     // cycles of the latest start of the tone timing
+    int most_waiting = 0;                 // the longest the queue has been, for the record
 };
 
 GeneratorState generator_state(const ToneQueue& tones, std::int64_t now);

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "tests/harness.h"
+#include "tune/player.h"
+
+using namespace dodoveze;
+
+namespace {
+
+bool near_equal_tempered(int frequency) {
+    const double key = 69 + 12 * std::log2(frequency / 439.0);
+    const double nearest = 439.0 * std::pow(2.0, (std::round(key) - 69) / 12.0);
+    return std::abs(frequency - nearest) <= 1.0;
+}
+
+// Plays the whole tune on a virtual clock started at the given phase.
+Console played_tune(std::int64_t phase) {
+    Console console;
+    console.clock = make_virtual_clock(phase);
+    try {
+        play_closing_tune(console);
+    } catch (const EndOfRun& end) {
+        EXPECT_EQ(end.outcome, Outcome::ended);
+    }
+    return console;
+}
+
+}  // namespace
+
+TEST(NoteTable, KeepsEveryFactOfTheMelody) {
+    const std::vector<NotePair>& table = note_table();
+    ASSERT_EQ(table.size(), 684u);
+    EXPECT_EQ(table.back().frequency, -1);
+    EXPECT_EQ(table.back().code, -1);
+
+    std::map<std::pair<bool, int>, int> counts;  // (is tone, code) -> pairs
+    std::set<int> frequencies;
+    int longest_run = 0, run = 0;
+    for (std::size_t i = 0; i + 1 < table.size(); ++i) {
+        const NotePair& p = table[i];
+        const bool tone = p.frequency != 0;
+        ++counts[std::pair(tone, static_cast<int>(p.code))];
+        if (tone) {
+            frequencies.insert(p.frequency);
+            EXPECT_TRUE(near_equal_tempered(p.frequency)) << p.frequency;
+        }
+        run = tone ? run + 1 : 0;
+        longest_run = std::max(longest_run, run);
+        const int number = static_cast<int>(i) + 1;
+        const bool long_tone_place = (number >= 642 && number <= 665) ||
+                                     std::set<int>{135, 137, 139, 141, 143, 159, 161, 163}.count(number) != 0;
+        EXPECT_EQ(tone && (p.code == 8 || p.code == 9), long_tone_place) << "pair " << number;
+        if (long_tone_place && number < 642) {
+            EXPECT_EQ(table[i + 1].frequency, 0) << number;
+            EXPECT_EQ(table[i + 1].code, 3) << number;
+        }
+    }
+    EXPECT_EQ(counts[std::pair(false, 3)], 8);
+    EXPECT_EQ(counts[std::pair(false, 6)], 91);
+    EXPECT_EQ(counts[std::pair(true, 3)], 107);
+    EXPECT_EQ(counts[std::pair(true, 6)], 445);
+    EXPECT_EQ(counts[std::pair(true, 8)], 12);
+    EXPECT_EQ(counts[std::pair(true, 9)], 20);
+    EXPECT_EQ(counts.size(), 6u);
+    EXPECT_EQ(frequencies.size(), 42u);
+    EXPECT_EQ(*frequencies.begin(), 123);
+    EXPECT_EQ(*frequencies.rbegin(), 1860);
+    EXPECT_EQ(longest_run, 106);
+
+    const int first[14][2] = {{586, 6}, {0, 6}, {658, 6}, {0, 6}, {697, 6}, {0, 6}, {782, 6},
+                              {0, 6},   {878, 6}, {0, 6}, {930, 6}, {0, 6}, {553, 6}, {0, 6}};
+    for (int i = 0; i < 14; ++i) {
+        EXPECT_EQ(table[static_cast<std::size_t>(i)].frequency, first[i][0]) << i;
+        EXPECT_EQ(table[static_cast<std::size_t>(i)].code, first[i][1]) << i;
+    }
+    const int last[4][2] = {{586, 6}, {146, 6}, {586, 6}, {146, 6}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(table[679 + static_cast<std::size_t>(i)].frequency, last[i][0]);
+        EXPECT_EQ(table[679 + static_cast<std::size_t>(i)].code, last[i][1]);
+    }
+}
+
+TEST(NoteTable, TextBecomesSixteenBitWholeNumbers) {
+    const auto pairs = parse_note_table("586,6\n0,6\n2.5,3.5\n-1,-1\n");
+    ASSERT_EQ(pairs.size(), 4u);
+    EXPECT_EQ(pairs[2].frequency, 2);
+    EXPECT_EQ(pairs[2].code, 4);
+    EXPECT_EQ(pairs[3].frequency, -1);
+}
+
+TEST(ClosingTune, LastsAboutFortyNineSecondsAtEveryPhaseOfTheClock) {
+    for (std::int64_t phase = 0; phase < cycles_per_tick; phase += cycles_per_tick / 16) {
+        const Console console = played_tune(phase);
+        const auto& schedule = console.tones.schedule;
+        ASSERT_EQ(schedule.size(), 584u);
+        const double seconds = static_cast<double>(schedule.back().end_unit() * cycles_per_unit - phase) / timer_hz;
+        EXPECT_GE(seconds, 48.5) << phase;
+        EXPECT_LE(seconds, 49.5) << phase;
+        EXPECT_LE(console.tones.most_waiting, 15) << phase;
+        // The program ends only after the last tone, at the next boundary.
+        EXPECT_EQ(console.clock.now(), next_tick_boundary(schedule.back().end_unit() * cycles_per_unit));
+    }
+}
+
+TEST(ClosingTune, FirstPairsAreTimedOnTheTickGrid) {
+    Console console = played_tune(1000);
+    const auto& s = console.tones.schedule;
+    // The first pause waits for boundary 1; the tone then waits for boundary 2
+    // (the generator is off) and sounds one unit after it.
+    EXPECT_EQ(s[0].start_unit, 2 * 32 + 1);
+    EXPECT_EQ(s[0].length, 35);
+    EXPECT_EQ(s[0].divisor, 1193182 / 586);
+    // The rest costs two boundaries (3 and 4) and the tone sounds on through
+    // the first; the next pause reaches boundary 5 with the generator off
+    // since boundary 4, so the second tone sounds one unit after boundary 6.
+    EXPECT_EQ(s[1].start_unit, 6 * 32 + 1);
+    EXPECT_EQ(s[1].divisor, 1193182 / 658);
+}
+
+TEST(ClosingTune, KeysAndBreakDuringTheTuneChangeNothing) {
+    KeyScript script;
+    for (int i = 0; i < 50; ++i) script.events.push_back({i * cycles_per_tick, "x", false});
+    script.events.push_back({5 * cycles_per_tick, {}, true});
+    Console console;
+    console.script = &script;
+    try {
+        play_closing_tune(console);
+    } catch (const EndOfRun& end) {
+        EXPECT_EQ(end.outcome, Outcome::ended);
+    }
+    EXPECT_EQ(console.tones.schedule.size(), 584u);
+}
