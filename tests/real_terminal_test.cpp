@@ -141,6 +141,7 @@ struct PtyChild {
             int status = 0;
             if (::waitpid(pid, &status, WNOHANG) == pid) {
                 pid = -1;
+                read_until("\x01", 100ms);  // what it wrote last may still be in the pty
                 return status;
             }
             read_until("\x01", 10ms);  // keep draining the output
