@@ -18,8 +18,8 @@ Text first_part(const Text& part, std::size_t keep) {
 }
 
 std::string matching_entry(int directory, const std::string& host_name) {
-    const int fd = directory == AT_FDCWD ? ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
-                                         : ::dup(directory);
+    // A descriptor of its own, so that reading the listing moves no shared offset.
+    const int fd = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return host_name;
     DIR* listing = ::fdopendir(fd);
     if (listing == nullptr) {

@@ -59,7 +59,8 @@ double apply_number_rules(const Text& buffer);
 std::int16_t to_whole_number(double value);
 
 // Delay.
-// polling: the caller polls the keyboard between delays (digit entry).
+// polling: the caller found no key and polls again after the delay (digit
+// entry), so a headless run with no keys left ends there instead of polling on.
 void delay_seconds(Console& console, double seconds, bool polling = false);
 
 // Waits. They sleep in the kernel (or advance the virtual clock), never spin.

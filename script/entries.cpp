@@ -20,7 +20,7 @@ Text digit_entry(Console& console, const DigitShape& shape) {
             }
         }
         // One poll per clock tick.
-        delay_seconds(console, 0.03, true);
+        delay_seconds(console, 0.03, key.empty());
         if (count == shape.end) return answer;
     }
 }
