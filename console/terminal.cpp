@@ -220,7 +220,8 @@ void terminal_show(Terminal& terminal, const Screen& screen) {
     }
     if (terminal.width < screen_columns || terminal.height < screen_rows) {
         if (!terminal.showing_notice) {
-            send(terminal, "\x1b[0m\x1b[2J\x1b[H" + size_notice(terminal.width, terminal.height));
+            // Wrapped by the terminal, so the whole notice shows however narrow it is.
+            send(terminal, "\x1b[0m\x1b[2J\x1b[H\x1b[?7h" + size_notice(terminal.width, terminal.height) + "\x1b[?7l");
             terminal.showing_notice = true;
         }
         return;

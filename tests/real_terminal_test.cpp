@@ -203,3 +203,17 @@ TEST(RealTerminal, ClosingTheTerminalEndsTheRunAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RealTerminal, ASmallTerminalShowsANoticeUntilItIsLargeEnough) {
+    Tmux t;
+    t.start(DODOVEZE_BINARY, 70, 20);
+    ASSERT_TRUE(t.wait_for_text("is 70x20)")) << t.screen();
+    EXPECT_NE(t.screen().find("dodoveze needs a terminal of at least 80 columns and 25 rows"), std::string::npos);
+    t.tmux("resize-window -x 80 -y 25");
+    ASSERT_TRUE(t.wait_for_text("PRESS anykey to start")) << t.screen();
+    EXPECT_EQ(t.screen().find("needs a terminal"), std::string::npos);
+}
+
+}  // namespace
