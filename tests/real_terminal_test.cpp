@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "tests/harness.h"
+#include "tests/worked_example.h"
 
 namespace {
 
@@ -214,6 +215,46 @@ TEST(RealTerminal, ASmallTerminalShowsANoticeUntilItIsLargeEnough) {
     t.tmux("resize-window -x 80 -y 25");
     ASSERT_TRUE(t.wait_for_text("PRESS anykey to start")) << t.screen();
     EXPECT_EQ(t.screen().find("needs a terminal"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Types a worked-example answer: literal characters, with Enter for "\r".
+void send_answer(Tmux& t, const std::string& answer) {
+    std::string literal;
+    for (char c : answer) {
+        if (c == '\r') {
+            if (!literal.empty()) t.tmux("send-keys -l -- '" + literal + "'");
+            literal.clear();
+            t.tmux("send-keys Enter");
+        } else {
+            literal += c;
+        }
+    }
+    if (!literal.empty()) t.tmux("send-keys -l -- '" + literal + "'");
+}
+
+TEST(RealTerminal, TheWorkedExampleTypedByAUser) {
+    Tmux t;
+    t.start(DODOVEZE_BINARY);
+    ASSERT_TRUE(t.wait_for_text("PRESS anykey to start")) << t.screen();
+    t.tmux("send-keys Space");
+    ASSERT_TRUE(t.wait_for_text("Y/N:"));
+    t.tmux("send-keys y");
+    for (const auto& page : dodoveze::testing::worked_example_pages()) {
+        for (const std::string& answer : page) send_answer(t, answer);
+    }
+    ASSERT_TRUE(t.wait_for_text("Application Completed!!!")) << t.screen();
+    EXPECT_EQ(t.tmux("display -p '#{alternate_on}'"), "0\n");
+    EXPECT_TRUE(t.directory.read("SMITH.APP") == dodoveze::testing::worked_example_file());
+    t.tmux("send-keys x");
+    // The tune plays for about 49 seconds, then the program ends by itself.
+    ASSERT_TRUE(t.wait_for([&] { return t.directory.exists("after.txt"); }, 60000ms));
+    EXPECT_EQ(read_text_file(t.directory.path + "/status.txt"), "0\n");
+    EXPECT_EQ(read_text_file(t.directory.path + "/before.txt"), read_text_file(t.directory.path + "/after.txt"));
+    EXPECT_EQ(t.screen().find("Completed"), std::string::npos);
 }
 
 }  // namespace
