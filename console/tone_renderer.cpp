@@ -1,0 +1,99 @@
+#include "console/tone_renderer.h"
+
+#include <cmath>
+
+#include "console/clock.h"
+
+namespace dodoveze {
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+
+bool audible(const ScheduledTone& tone) { return tone.divisor > highest_silent_divisor; }
+
+// A square wave of unit amplitude built from its odd harmonics below the
+// cutoff, so nothing folds back below half the sample rate.
+double band_limited_square(double phase, int harmonics) {
+    const double theta = 2 * pi * phase;
+    const double s1 = std::sin(theta);
+    const double step = 2 * std::cos(2 * theta);
+    double previous = -s1;  // sin(-theta)
+    double current = s1;
+    double sum = s1;
+    for (int j = 1; j < harmonics; ++j) {
+        const double next = step * current - previous;
+        previous = current;
+        current = next;
+        sum += current / (2 * j + 1);
+    }
+    return sum * 4 / pi;
+}
+
+double raised_cosine(double x) { return 0.5 - 0.5 * std::cos(pi * x); }
+
+}  // namespace
+
+std::int64_t sample_of_unit(int sample_rate, std::int64_t unit) {
+    // From the unit count itself, so rounding never accumulates over a run.
+    const std::int64_t scaled = unit * cycles_per_unit * sample_rate;
+    return (scaled + timer_hz - 1) / timer_hz;
+}
+
+void renderer_add(ToneRenderer& renderer, const ScheduledTone& tone) {
+    // Forgetting finished tones first keeps a reserved list from growing: at
+    // most the queue's 33 tones are unfinished at any time.
+    if (renderer.tones.size() == renderer.tones.capacity()) renderer_forget_finished(renderer);
+    renderer.tones.push_back(tone);
+}
+
+void renderer_forget_finished(ToneRenderer& renderer) {
+    // Keep the tone before the current one: it tells whether the current one
+    // follows on without a gap.
+    if (renderer.current < 2) return;
+    const std::size_t drop = renderer.current - 1;
+    renderer.tones.erase(renderer.tones.begin(), renderer.tones.begin() + static_cast<std::ptrdiff_t>(drop));
+    renderer.current -= drop;
+}
+
+void render_tones(ToneRenderer& r, std::int64_t first_sample, float* out, std::size_t count) {
+    const int rate = r.sample_rate;
+    const double cutoff = std::min(20000.0, 0.45 * rate);
+    const auto fade = static_cast<std::int64_t>(fade_seconds * rate);
+    auto end_sample = [&](const ScheduledTone& t) {
+        std::int64_t end_unit = t.end_unit();
+        if (r.stop_unit >= 0 && r.stop_unit < end_unit) end_unit = r.stop_unit;
+        return sample_of_unit(rate, end_unit);
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::int64_t n = first_sample + static_cast<std::int64_t>(i);
+        while (r.current < r.tones.size() && end_sample(r.tones[r.current]) <= n) ++r.current;
+        out[i] = 0;
+        if (r.current >= r.tones.size()) {
+            r.phase = 0;
+            continue;
+        }
+        const ScheduledTone& tone = r.tones[r.current];
+        const std::int64_t start = sample_of_unit(rate, tone.start_unit);
+        const std::int64_t end = end_sample(tone);
+        if (n < start || !audible(tone)) {
+            r.phase = 0;
+            continue;
+        }
+        const bool from_silence = r.current == 0 || r.tones[r.current - 1].end_unit() != tone.start_unit ||
+                                  !audible(r.tones[r.current - 1]);
+        const bool into_silence = r.current + 1 >= r.tones.size() ||
+                                  r.tones[r.current + 1].start_unit != tone.end_unit() ||
+                                  !audible(r.tones[r.current + 1]) || end != sample_of_unit(rate, tone.end_unit());
+        double envelope = 1;
+        if (from_silence && n - start < fade) envelope *= raised_cosine(static_cast<double>(n - start) / fade);
+        if (into_silence && end - n <= fade) envelope *= raised_cosine(static_cast<double>(end - n) / fade);
+        const double frequency = static_cast<double>(timer_hz) / tone.divisor;
+        const int harmonics = static_cast<int>((cutoff / frequency + 1) / 2);
+        out[i] = static_cast<float>(tone_amplitude * envelope * band_limited_square(r.phase, harmonics));
+        r.phase += frequency / rate;
+        r.phase -= std::floor(r.phase);
+    }
+}
+
+}  // namespace dodoveze

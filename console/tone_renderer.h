@@ -1,0 +1,36 @@
+#pragma once
+// Renders the tone schedule as samples of a band-limited square wave: each
+// tone starts and ends at its exact sample on the unit grid, back-to-back
+// tones keep the wave's phase, and only starts from silence and ends into it
+// are faded. Pure computation, so it is tested offline.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "console/tones.h"
+
+namespace dodoveze {
+
+constexpr float tone_amplitude = 0.4f;      // the band-limited wave overshoots by about 9%
+constexpr int highest_silent_divisor = 59;  // 20 kHz and up: nothing anyone hears
+constexpr double fade_seconds = 0.002;
+
+struct ToneRenderer {
+    int sample_rate = 48000;
+    std::vector<ScheduledTone> tones;  // in playing order
+    std::size_t current = 0;           // the first tone not yet over
+    double phase = 0;                  // of the fundamental, in periods [0, 1)
+    std::int64_t stop_unit = -1;       // the sound stops here when set (length 0)
+};
+
+// The first sample at or after the start of a tone unit.
+std::int64_t sample_of_unit(int sample_rate, std::int64_t unit);
+void renderer_add(ToneRenderer& renderer, const ScheduledTone& tone);
+// Drops finished tones to keep the list short; allocates nothing.
+// (renderer_add grows the list only when it is full of unfinished tones.)
+void renderer_forget_finished(ToneRenderer& renderer);
+// Fills out[0..count) with the samples from first_sample on (sample 0 is the
+// start of tone unit 0).
+void render_tones(ToneRenderer& renderer, std::int64_t first_sample, float* out, std::size_t count);
+
+}  // namespace dodoveze
