@@ -2,6 +2,10 @@
 #include <cstdio>
 #include <memory>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "console/sound_output.h"
 #include "console/terminal.h"
 #include "script/run.h"
 
@@ -13,10 +17,21 @@ int main() {
         std::fprintf(stderr, "dodoveze: %s\n", error.c_str());
         return 2;
     }
+    // Sound libraries print diagnostics on stderr, which is the screen: point
+    // it away while the form is up.
+    const int saved_stderr = ::dup(2);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0) ::dup2(null, 2);
+
     auto run = std::make_unique<Run>();
     run->console.clock = make_real_clock();
     run->console.terminal = terminal.get();
+    SoundOutputHandle sound = open_sound_output(run->console.clock);
+    run->console.sound = sound.get();
     const Outcome outcome = run_program(*run);
+    finish_sound_output(*sound, outcome == Outcome::stopped || outcome == Outcome::hang_up);
+    sound.reset();
     close_terminal(*terminal, run->console.screen);
+    if (saved_stderr >= 0) ::dup2(saved_stderr, 2);
     return outcome == Outcome::ended ? 0 : 1;
 }

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+
+#include "console/sound_output.h"
+#include "console/tone_renderer.h"
+
+using namespace dodoveze;
+
+TEST(SoundOutput, TheDeviceBufferPlaysTheScheduleLateByTheDelay) {
+    Clock clock = make_virtual_clock();
+    clock.real_origin_ns = 5'000'000'000;  // cycle 0 at monotonic 5 s
+    auto sound = sound_output_without_device(clock, 48000, 0.25);
+    const ScheduledTone tone{100, 1492, 144};
+    sound_tone_queued(*sound, tone);
+    // A buffer the device plays at monotonic 5 s + 0.25 s holds schedule sample 0 onwards.
+    std::vector<float> buffer(48000);
+    render_for_device(*sound, 5.25, buffer.data(), buffer.size());
+    const std::int64_t start = sample_of_unit(48000, 100);
+    const std::int64_t end = sample_of_unit(48000, 244);
+    for (std::int64_t i = 0; i <= start; ++i) ASSERT_EQ(buffer[static_cast<std::size_t>(i)], 0.0f) << i;
+    bool sounded = false;
+    for (std::int64_t i = start + 1; i < end; ++i) sounded = sounded || buffer[static_cast<std::size_t>(i)] != 0.0f;
+    EXPECT_TRUE(sounded);
+    for (std::size_t i = static_cast<std::size_t>(end); i < buffer.size(); ++i) ASSERT_EQ(buffer[i], 0.0f) << i;
+    EXPECT_EQ(next_device_sample(*sound), 48000);
+}
+
+TEST(SoundOutput, SmallClockDifferencesDoNotMoveTheSampleCount) {
+    Clock clock = make_virtual_clock();
+    auto sound = sound_output_without_device(clock, 48000, 0.1);
+    std::vector<float> buffer(480);
+    render_for_device(*sound, 1.0, buffer.data(), buffer.size());
+    const std::int64_t after_first = next_device_sample(*sound);
+    // The next buffer reported 2 ms early: the running count holds (no jump, no click).
+    render_for_device(*sound, 1.0 + 0.01 - 0.002, buffer.data(), buffer.size());
+    EXPECT_EQ(next_device_sample(*sound), after_first + 480);
+    // Far off (the device stalled): the count follows the device's time.
+    render_for_device(*sound, 3.0, buffer.data(), buffer.size());
+    EXPECT_EQ(next_device_sample(*sound), std::llround((3.0 - 0.1) * 48000) + 480);
+}
+
+TEST(SoundOutput, WithoutADeviceEverythingCarriesOnAndEndsPromptly) {
+    Clock clock = make_real_clock();
+    auto sound = open_sound_output(clock);
+    for (int i = 0; i < 100; ++i) sound_tone_queued(*sound, {i * 35 + 1, 2711, 35});
+    sound_stopped(*sound, 10);
+    const auto before = std::chrono::steady_clock::now();
+    finish_sound_output(*sound, false);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(1600));
+}
