@@ -79,6 +79,9 @@ TEST(RealTerminal, TitleThenNLeavesAClearedScreenAndTheTerminalAsItWas) {
     EXPECT_EQ(t.tmux("display -p '#{alternate_on}'"), "0\n");
     t.tmux("send-keys x");
     ASSERT_TRUE(t.wait_for_text("Do you wish to continue? Y/N:")) << t.screen();
+    std::this_thread::sleep_for(300ms);  // the sound device has been probed by now
+    EXPECT_EQ(t.screen().find("ALSA"), std::string::npos) << "sound diagnostics must not reach the screen";
+    EXPECT_EQ(t.screen().find("jack"), std::string::npos);
     t.tmux("send-keys q");  // a stray key changes nothing
     t.tmux("send-keys n");
     ASSERT_TRUE(t.wait_for_exit()) << t.screen();

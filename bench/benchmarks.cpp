@@ -1,0 +1,99 @@
+// Hot paths: printing, a marquee frame through the model and the writer, a
+// full repaint, and rendering the closing tune's sound.
+#include <benchmark/benchmark.h>
+
+#include "console/console.h"
+#include "console/terminal_writer.h"
+#include "console/tone_renderer.h"
+#include "screens/title.h"
+#include "tune/player.h"
+
+using namespace dodoveze;
+
+namespace {
+
+// The closing tune's schedule, as a headless run makes it.
+std::vector<ScheduledTone> tune_schedule() {
+    Console console;
+    try {
+        play_closing_tune(console);
+    } catch (const EndOfRun&) {
+    }
+    return console.tones.schedule;
+}
+
+void render_closing_tune(benchmark::State& state) {
+    const std::vector<ScheduledTone> schedule = tune_schedule();
+    const int rate = 48000;
+    const std::int64_t samples = sample_of_unit(rate, schedule.back().end_unit());
+    std::vector<float> buffer(512);
+    for (auto _ : state) {
+        ToneRenderer renderer;
+        renderer.sample_rate = rate;
+        for (const auto& tone : schedule) renderer_add(renderer, tone);
+        for (std::int64_t at = 0; at < samples; at += 512) render_tones(renderer, at, buffer.data(), buffer.size());
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    const double audio_seconds = static_cast<double>(samples) / rate;
+    state.counters["times_real_time"] =
+        benchmark::Counter(audio_seconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(render_closing_tune)->Unit(benchmark::kMillisecond);
+
+void print_text_and_zone_tab(benchmark::State& state) {
+    Console console;
+    const Text text = "What is your BBS's FIDO-NODE number?";
+    for (auto _ : state) {
+        move_cursor(console, 12, 3);
+        print_text(console, text);
+        print_zone_tab(console);
+        end_line(console);
+    }
+}
+BENCHMARK(print_text_and_zone_tab);
+
+void marquee_frame_through_the_writer(benchmark::State& state) {
+    Console console;
+    draw_title_screen(console);
+    TerminalWriter writer;
+    render_update(writer, console.screen);
+    // The border's frames, drawn as run_marquee_border draws them.
+    Text marquee;
+    for (int i = 0; i < 17; ++i) marquee += "$    ";
+    int frame = 1;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        move_cursor(console, 1, 1);
+        print_text(console, substring(marquee, frame, 80));
+        move_cursor(console, 22, 1);
+        print_text(console, substring(marquee, 6 - frame, 80));
+        for (int row = 2; row <= 21; ++row) {
+            const Text cell = (row + frame) % 5 == 1 ? "$" : " ";
+            move_cursor(console, row, 80);
+            print_text(console, cell);
+            move_cursor(console, 23 - row, 1);
+            print_text(console, cell);
+        }
+        bytes += render_update(writer, console.screen).size();
+        frame = frame % 5 + 1;
+    }
+    state.counters["bytes_per_frame"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
+}
+BENCHMARK(marquee_frame_through_the_writer);
+
+void full_repaint(benchmark::State& state) {
+    Console console;
+    draw_title_screen(console);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        TerminalWriter writer;
+        bytes = render_update(writer, console.screen).size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(full_repaint);
+
+}  // namespace
+
+BENCHMARK_MAIN();
