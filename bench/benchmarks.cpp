@@ -57,23 +57,11 @@ void marquee_frame_through_the_writer(benchmark::State& state) {
     draw_title_screen(console);
     TerminalWriter writer;
     render_update(writer, console.screen);
-    // The border's frames, drawn as run_marquee_border draws them.
-    Text marquee;
-    for (int i = 0; i < 17; ++i) marquee += "$    ";
+    const Text marquee = marquee_text();
     int frame = 1;
     std::size_t bytes = 0;
     for (auto _ : state) {
-        move_cursor(console, 1, 1);
-        print_text(console, substring(marquee, frame, 80));
-        move_cursor(console, 22, 1);
-        print_text(console, substring(marquee, 6 - frame, 80));
-        for (int row = 2; row <= 21; ++row) {
-            const Text cell = (row + frame) % 5 == 1 ? "$" : " ";
-            move_cursor(console, row, 80);
-            print_text(console, cell);
-            move_cursor(console, 23 - row, 1);
-            print_text(console, cell);
-        }
+        draw_marquee_frame(console, marquee, frame);
         bytes += render_update(writer, console.screen).size();
         frame = frame % 5 + 1;
     }

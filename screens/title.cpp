@@ -7,8 +7,6 @@
 
 namespace dodoveze {
 
-namespace {
-
 // "$" and four blanks, 17 times: every frame shows 80 characters of it.
 Text marquee_text() {
     Text text;
@@ -29,8 +27,6 @@ void draw_marquee_frame(Console& console, const Text& marquee, int frame) {
         print_text(console, cell);
     }
 }
-
-}  // namespace
 
 void draw_logo_box(Console& console, int top_row, int left_column, int light_colour) {
     const int colours[6] = {4, light_colour, 1, 4, light_colour, 1};

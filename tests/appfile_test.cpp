@@ -36,15 +36,6 @@ void type_up_to_last_name(Headless& run, const Text& typed_last_name) {
     run.line("013").line("John").line(typed_last_name);
 }
 
-int error_of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const RunError& e) {
-        return e.number;
-    }
-    return 0;
-}
-
 }  // namespace
 
 TEST(ApplicationFile, NamedAfterTheLastNameThroughTheTemporaryFile) {
@@ -224,7 +215,7 @@ TEST(ApplicationFile, AShortWriteIsCompletedAndAWriteOfNothingIsError61) {
 
     files.calls.write = [](int, const void*, std::size_t) -> ssize_t { return 0; };
     file_open_output(files, 2, "b.txt");
-    EXPECT_EQ(error_of([&] { file_print_text(files, 2, "x"); }), 61);
+    EXPECT_EQ(error_number_of([&] { file_print_text(files, 2, "x"); }), 61);
     file_close_all(files);
 }
 
@@ -266,7 +257,7 @@ TEST(TextFiles, ReadingItems) {
         files.directory = directory.fd;
         file_open_input(files, 1, "in.txt ");
         for (const std::string& item : c.items) EXPECT_EQ(file_read_item(files, 1), item) << c.content;
-        EXPECT_EQ(error_of([&] { file_read_item(files, 1); }), c.error_after) << c.content;
+        EXPECT_EQ(error_number_of([&] { file_read_item(files, 1); }), c.error_after) << c.content;
         file_close_all(files);
     }
 }
@@ -289,10 +280,10 @@ TEST(TextFiles, ZoneTabAndNumbers) {
     file_close(files, 2);  // closing what is not open does nothing
     EXPECT_EQ(directory.read("T.TXT"), std::string(14, ' ') + "abc" + std::string(11, ' ') + " 0 -32768 \r\n" +
                                            std::string(250, 'q') + std::string(2, ' ') + "!");
-    EXPECT_EQ(error_of([&] { file_print_text(files, 2, "x"); }), 52);
-    EXPECT_EQ(error_of([&] { file_open_input(files, 1, "missing"); }), 53);
-    EXPECT_EQ(error_of([&] { file_delete(files, "missing"); }), 53);
-    EXPECT_EQ(error_of([&] { file_open_output(files, 2, ""); }), 64);
+    EXPECT_EQ(error_number_of([&] { file_print_text(files, 2, "x"); }), 52);
+    EXPECT_EQ(error_number_of([&] { file_open_input(files, 1, "missing"); }), 53);
+    EXPECT_EQ(error_number_of([&] { file_delete(files, "missing"); }), 53);
+    EXPECT_EQ(error_number_of([&] { file_open_output(files, 2, ""); }), 64);
 }
 
 TEST(ShortNames, ResolveAsOnAShortNameFileSystem) {
@@ -303,6 +294,6 @@ TEST(ShortNames, ResolveAsOnAShortNameFileSystem) {
     };
     for (const Case& c : cases) EXPECT_EQ(short_name(c.name), c.short_form) << c.name;
     for (const Text& bad : std::vector<Text>{"", "   .", ".", "..", "A/B.APP", "..\\X", Text("A\0B", 3)}) {
-        EXPECT_EQ(error_of([&] { resolve_host_name(AT_FDCWD, bad); }), 75) << bad;
+        EXPECT_EQ(error_number_of([&] { resolve_host_name(AT_FDCWD, bad); }), 75) << bad;
     }
 }

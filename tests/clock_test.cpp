@@ -3,6 +3,7 @@
 #include "tests/harness.h"
 
 using namespace dodoveze;
+using dodoveze::testing::error_number_of;
 
 namespace {
 
@@ -11,15 +12,6 @@ struct ClockTest : ::testing::Test {
     std::int64_t now() { return console.clock.now(); }
     void set_now(std::int64_t cycles) { console.clock.virtual_now = cycles; }
 };
-
-int error_of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const RunError& e) {
-        return e.number;
-    }
-    return 0;
-}
 
 }  // namespace
 
@@ -44,8 +36,8 @@ TEST_F(ClockTest, DelaysCountTickBoundaries) {
 }
 
 TEST_F(ClockTest, DelayOutOfRangeIsError5) {
-    EXPECT_EQ(error_of([&] { delay_seconds(console, -1); }), 5);
-    EXPECT_EQ(error_of([&] { delay_seconds(console, 86401); }), 5);
+    EXPECT_EQ(error_number_of([&] { delay_seconds(console, -1); }), 5);
+    EXPECT_EQ(error_number_of([&] { delay_seconds(console, 86401); }), 5);
 }
 
 TEST_F(ClockTest, FirstToneStartsOneUnitAfterTheNextTickBoundary) {
@@ -70,13 +62,13 @@ TEST_F(ClockTest, ToneLengthsInUnits) {
 }
 
 TEST_F(ClockTest, ToneArgumentChecks) {
-    EXPECT_EQ(error_of([&] { play_tone(console, 36, 1); }), 5);
-    EXPECT_EQ(error_of([&] { play_tone(console, 32768, 1); }), 5);
-    EXPECT_EQ(error_of([&] { play_tone(console, 440, -1); }), 5);
-    EXPECT_EQ(error_of([&] { play_tone(console, 440, 67108865); }), 5);
+    EXPECT_EQ(error_number_of([&] { play_tone(console, 36, 1); }), 5);
+    EXPECT_EQ(error_number_of([&] { play_tone(console, 32768, 1); }), 5);
+    EXPECT_EQ(error_number_of([&] { play_tone(console, 440, -1); }), 5);
+    EXPECT_EQ(error_number_of([&] { play_tone(console, 440, 67108865); }), 5);
     EXPECT_TRUE(console.tones.schedule.empty());
-    EXPECT_EQ(error_of([&] { play_tone(console, 37, 1); }), 0);
-    EXPECT_EQ(error_of([&] { play_tone(console, 20, 0); }), 0);  // length 0 does not look at the frequency
+    EXPECT_EQ(error_number_of([&] { play_tone(console, 37, 1); }), 0);
+    EXPECT_EQ(error_number_of([&] { play_tone(console, 20, 0); }), 0);  // length 0 does not look at the frequency
 }
 
 TEST_F(ClockTest, BackToBackTonesHaveNoGapEvenAcrossADelay) {

@@ -110,6 +110,15 @@ Text cells(const Screen& screen, int row, int column, int count) {
 
 std::uint8_t attribute_at(const Screen& screen, int row, int column) { return screen.at(row, column).attribute; }
 
+int error_number_of(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const RunError& e) {
+        return e.number;
+    }
+    return 0;
+}
+
 void start_form(Headless& run) { run.key(" ").key("y"); }
 
 }  // namespace dodoveze::testing

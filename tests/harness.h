@@ -1,6 +1,7 @@
 #pragma once
 // Headless runs: the whole program on a virtual clock with scripted keys, its
 // screen readable as text and attributes, its files in a directory of its own.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -48,6 +49,9 @@ struct Headless {
 Text row_text(const Screen& screen, int row);
 Text cells(const Screen& screen, int row, int column, int count);
 std::uint8_t attribute_at(const Screen& screen, int row, int column);
+
+// The error number an action raises, or 0.
+int error_number_of(const std::function<void()>& action);
 
 // The keys that get a run through the title and the eligibility question.
 void start_form(Headless& run);

@@ -26,15 +26,6 @@ struct ScreenTest : ::testing::Test {
     }
 };
 
-int error_of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const RunError& e) {
-        return e.number;
-    }
-    return 0;
-}
-
 }  // namespace
 
 TEST_F(ScreenTest, ClearScreenUsesTheCurrentAttributeAndHomes) {
@@ -56,13 +47,13 @@ TEST_F(ScreenTest, SetColorsFoldsBlinkAndBackground) {
 }
 
 TEST_F(ScreenTest, OutOfRangeArgumentsAreError5) {
-    EXPECT_EQ(error_of([&] { set_colors(console, 32, 0); }), 5);
-    EXPECT_EQ(error_of([&] { set_colors(console, 0, 16); }), 5);
-    EXPECT_EQ(error_of([&] { set_colors(console, -1, 0); }), 5);
-    EXPECT_EQ(error_of([&] { move_cursor(console, 26, 1); }), 5);
-    EXPECT_EQ(error_of([&] { move_cursor(console, 0, 1); }), 5);
-    EXPECT_EQ(error_of([&] { move_cursor(console, 1, 81); }), 5);
-    EXPECT_EQ(error_of([&] { move_cursor(console, 25, 80); }), 0);
+    EXPECT_EQ(error_number_of([&] { set_colors(console, 32, 0); }), 5);
+    EXPECT_EQ(error_number_of([&] { set_colors(console, 0, 16); }), 5);
+    EXPECT_EQ(error_number_of([&] { set_colors(console, -1, 0); }), 5);
+    EXPECT_EQ(error_number_of([&] { move_cursor(console, 26, 1); }), 5);
+    EXPECT_EQ(error_number_of([&] { move_cursor(console, 0, 1); }), 5);
+    EXPECT_EQ(error_number_of([&] { move_cursor(console, 1, 81); }), 5);
+    EXPECT_EQ(error_number_of([&] { move_cursor(console, 25, 80); }), 0);
 }
 
 TEST_F(ScreenTest, FitRuleMovesShortTextsToTheNextLineOnly) {
