@@ -261,3 +261,87 @@ TEST(RealTerminal, TheWorkedExampleTypedByAUser) {
 }
 
 }  // namespace
+
+namespace {
+
+// Starts a run and types the worked example up to page `pages`.
+void start_and_type(Tmux& t, int pages) {
+    t.start(DODOVEZE_BINARY);
+    ASSERT_TRUE(t.wait_for_text("PRESS anykey to start")) << t.screen();
+    t.tmux("send-keys Space");
+    ASSERT_TRUE(t.wait_for_text("Y/N:"));
+    t.tmux("send-keys y");
+    for (int page = 0; page < pages; ++page) {
+        for (const std::string& answer : dodoveze::testing::worked_example_pages()[static_cast<std::size_t>(page)]) {
+            send_answer(t, answer);
+        }
+    }
+}
+
+int line_count(const std::string& file) {
+    int lines = 0;
+    for (std::size_t at = file.find("\r\n"); at != std::string::npos; at = file.find("\r\n", at + 2)) ++lines;
+    return lines;
+}
+
+TEST(RealTerminal, CtrlCDuringTheBoardNameKeepsLinesOneToFifteen) {
+    Tmux t;
+    start_and_type(t, 5);
+    send_answer(t, "2175550142The Ni");
+    ASSERT_TRUE(t.wait_for_text("? The Ni")) << t.screen();
+    t.tmux("send-keys C-c");
+    ASSERT_TRUE(t.wait_for_exit()) << t.screen();
+    const std::string file = t.directory.read("SMITH.APP");
+    EXPECT_EQ(line_count(file), 15);
+    EXPECT_TRUE(file == dodoveze::testing::worked_example_file().substr(0, file.size()));
+    EXPECT_NE(t.screen().find("? The Ni"), std::string::npos) << "the screen stays as it was";
+    EXPECT_EQ(read_text_file(t.directory.path + "/before.txt"), read_text_file(t.directory.path + "/after.txt"));
+}
+
+TEST(RealTerminal, AnAsteriskInTheLastNameIsReportedAndLeavesNoFile) {
+    Tmux t;
+    start_and_type(t, 2);
+    send_answer(t, "013\rJohn\rSm*th\r");
+    ASSERT_TRUE(t.wait_for_exit()) << t.screen();
+    const std::string screen = t.screen();
+    EXPECT_NE(screen.find("\nError 64 at pgm-ctr: 3068 "), std::string::npos) << screen;  // on a fresh line
+    EXPECT_EQ(t.directory.listing(), "after.txt\nbefore.txt\nstatus.txt\ntmux.sock\n");
+    EXPECT_EQ(read_text_file(t.directory.path + "/before.txt"), read_text_file(t.directory.path + "/after.txt"));
+}
+
+TEST(RealTerminal, ClosingTheTerminalAtAKeyAnswerEndsTheProgramAndKeepsTheFile) {
+    Tmux t;
+    start_and_type(t, 6);
+    send_answer(t, "1:2320/105\r\r");
+    ASSERT_TRUE(t.wait_for_text("Are you a HUB? [Y/N]")) << t.screen();
+    ASSERT_TRUE(t.wait_for([&] { return line_count(t.directory.read("SMITH.APP")) == 20; }));
+    const std::string shell = t.tmux("display -p '#{pane_pid}'");
+    const std::string program = shell_output("pgrep -P " + shell.substr(0, shell.size() - 1) + " dodoveze");
+    ASSERT_FALSE(program.empty());
+    const std::string proc = "/proc/" + program.substr(0, program.size() - 1);
+    t.tmux("kill-server");
+    // Gone, or a zombie that nobody has reaped since its shell went too.
+    auto ended = [&] {
+        const std::string stat = read_text_file(proc + "/stat");
+        const std::size_t paren = stat.rfind(')');
+        return stat.empty() || (paren != std::string::npos && stat.compare(paren + 2, 1, "Z") == 0);
+    };
+    EXPECT_TRUE(t.wait_for(ended, 1000ms)) << read_text_file(proc + "/stat");
+    EXPECT_EQ(line_count(t.directory.read("SMITH.APP")), 20);
+}
+
+TEST(RealTerminal, SigtermWhileTheTunePlaysEndsItPromptly) {
+    Tmux t;
+    start_and_type(t, 10);
+    ASSERT_TRUE(t.wait_for_text("Application Completed!!!")) << t.screen();
+    t.tmux("send-keys x");
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_FALSE(t.directory.exists("after.txt")) << "the tune is playing";
+    const std::string shell = t.tmux("display -p '#{pane_pid}'");
+    shell_output("pkill -TERM -P " + shell.substr(0, shell.size() - 1) + " dodoveze");
+    ASSERT_TRUE(t.wait_for_exit()) << t.screen();
+    EXPECT_EQ(read_text_file(t.directory.path + "/before.txt"), read_text_file(t.directory.path + "/after.txt"));
+    EXPECT_TRUE(t.directory.read("SMITH.APP") == dodoveze::testing::worked_example_file());
+}
+
+}  // namespace
