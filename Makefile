@@ -1,8 +1,9 @@
+SHELL := /bin/bash
 # A thin wrapper over CMake: `make`, `make run`, `make test` on a fresh machine.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure run test bench clean
+.PHONY: all deps configure run test bench check fuzz clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -22,5 +23,27 @@ test: all
 bench: all
 	./$(BUILD)/bench/dodoveze_bench
 
+# The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
+check: deps
+	@test -f build-check/CMakeCache.txt || cmake -S . -B build-check -DCMAKE_BUILD_TYPE=Debug \
+		-DDODOVEZE_SANITIZE=address,undefined -DDODOVEZE_BENCHMARKS=OFF
+	cmake --build build-check -j $(JOBS)
+	cd build-check && ctest --output-on-failure -j $(JOBS)
+
+# Each libFuzzer target for FUZZ_SECONDS, from the seeds in tests/fuzz/corpus.
+FUZZ_SECONDS ?= 15
+FUZZ_TARGETS = key_decoder line_entry file_read_item headless_run
+fuzz: deps
+	@test -f build-fuzz/CMakeCache.txt || cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_CXX_COMPILER=clang++ -DDODOVEZE_FUZZ=ON -DDODOVEZE_TESTS=OFF -DDODOVEZE_BENCHMARKS=OFF
+	cmake --build build-fuzz -j $(JOBS)
+	@for t in $(FUZZ_TARGETS); do \
+		mkdir -p build-fuzz/corpus/$$t && \
+		echo "fuzz_$$t: $(FUZZ_SECONDS) s" && \
+		build-fuzz/tests/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+			build-fuzz/corpus/$$t tests/fuzz/corpus/$$t 2>&1 | grep -E 'stat::number_of_executed_units|DONE|ERROR|SUMMARY' ; \
+		test $${PIPESTATUS[0]} -eq 0 || exit 1; \
+	done
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-check build-fuzz

@@ -126,6 +126,8 @@ void ground(KeyDecoder& d, unsigned char byte, std::int64_t now_ms, std::vector<
         d.sequence_ms = now_ms;
     } else if (byte == 0x03) {
         out.push_back({{}, true});
+    } else if (byte == 0x00) {
+        emit_scan(3, out);  // Ctrl+@ has no character code on the PC keyboard
     } else if (byte == 0x7F || byte == 0x08) {
         out.push_back({"\b"});
     } else if (byte < 0x80) {

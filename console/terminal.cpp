@@ -122,8 +122,13 @@ void send(Terminal& terminal, const std::string& bytes) {
     const char* data = bytes.data();
     std::size_t length = bytes.size();
     while (length > 0) {
+        // A terminal that stops reading blocks this write in the kernel; a
+        // signal that ends the run gets it out.
         const ssize_t n = ::write(terminal.fd, data, length);
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EINTR) {
+            if (signal_state.stop || signal_state.hang_up) return;
+            continue;
+        }
         if (n <= 0) {
             terminal.hung_up = true;  // the terminal is gone: write nothing more to it
             return;

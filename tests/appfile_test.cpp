@@ -297,3 +297,30 @@ TEST(ShortNames, ResolveAsOnAShortNameFileSystem) {
         EXPECT_EQ(error_number_of([&] { resolve_host_name(AT_FDCWD, bad); }), 75) << bad;
     }
 }
+
+TEST(ApplicationFile, TheDirectoryRemovedUnderTheProgram) {
+    Headless run;
+    const std::string path = run.directory.path;
+    run.run->files.calls.open_at = [&](int directory, const char* name, int flags, mode_t mode) {
+        ::rmdir(path.c_str());
+        return ::openat(directory, name, flags, mode);
+    };
+    type_up_to_last_name(run, "Smith");
+    EXPECT_EQ(run.start(), Outcome::fatal_error);
+    EXPECT_EQ(cells(run.screen(), 15, 1, 25), "Error 53 at pgm-ctr: 3061");
+}
+
+TEST(ApplicationFile, AnApplicationFileThatCannotBeWrittenToLeavesNone) {
+    Headless run;
+    run.run->files.calls.open_at = [](int directory, const char* name, int flags, mode_t mode) {
+        if (std::string(name) == "SMITH.APP") {
+            errno = EROFS;
+            return -1;
+        }
+        return ::openat(directory, name, flags, mode);
+    };
+    type_up_to_last_name(run, "Smith");
+    EXPECT_EQ(run.start(), Outcome::fatal_error);
+    EXPECT_EQ(cells(run.screen(), 15, 1, 25), "Error 70 at pgm-ctr: 3068");
+    EXPECT_EQ(run.directory.listing(), "");
+}

@@ -34,6 +34,7 @@ TEST(KeyDecoder, BytesBecomeKeyResults) {
         {"\x08", {"\b"}},
         {"\t", {"\t"}},
         {"\x03", {"<break>"}},
+        {std::string(1, '\0'), {ext(3)}},      // Ctrl+@: never a lone code 0
         {"\x1b", {"\x1b"}},
         {"\xc3\xa4", {"\x84"}},                 // a typed ä is code 132
         {"\xe2\x94\x8c", {"\xDA"}},             // box corner

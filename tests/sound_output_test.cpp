@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "console/sound_output.h"
 #include "console/tone_renderer.h"
@@ -42,6 +44,10 @@ TEST(SoundOutput, SmallClockDifferencesDoNotMoveTheSampleCount) {
 }
 
 TEST(SoundOutput, WithoutADeviceEverythingCarriesOnAndEndsPromptly) {
+    // The sound libraries complain on stderr when they find no device.
+    const int saved_stderr = ::dup(2);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 2);
     Clock clock = make_real_clock();
     auto sound = open_sound_output(clock);
     for (int i = 0; i < 100; ++i) sound_tone_queued(*sound, {i * 35 + 1, 2711, 35});
@@ -49,4 +55,7 @@ TEST(SoundOutput, WithoutADeviceEverythingCarriesOnAndEndsPromptly) {
     const auto before = std::chrono::steady_clock::now();
     finish_sound_output(*sound, false);
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(1600));
+    ::dup2(saved_stderr, 2);
+    ::close(null);
+    ::close(saved_stderr);
 }

@@ -1,24 +1,46 @@
 // A developer's tool: plays the closing tune through the sound device, with
-// the real clock, and nothing else. The program itself plays it after the form.
+// the real clock, and nothing else (the program itself plays it after the
+// form). It then replays the tune on a virtual clock started at the same phase
+// and reports how far the real run's tone starts are from that exact schedule.
 #include <cstdio>
+#include <cstdlib>
 
 #include "console/console.h"
 #include "console/sound_output.h"
 #include "tune/player.h"
 
-int main() {
-    using namespace dodoveze;
-    Console console;
-    console.clock = make_real_clock();
-    SoundOutputHandle sound = open_sound_output(console.clock);
-    console.sound = sound.get();
-    const std::int64_t started = monotonic_ns();
+namespace {
+
+using namespace dodoveze;
+
+std::vector<ScheduledTone> play(Console& console) {
     try {
         play_closing_tune(console);
     } catch (const EndOfRun&) {
     }
+    return console.tones.schedule;
+}
+
+}  // namespace
+
+int main() {
+    Console console;
+    console.clock = make_real_clock();
+    SoundOutputHandle sound = open_sound_output(console.clock);
+    console.sound = sound.get();
+    const std::int64_t start = console.clock.now();
+    const std::vector<ScheduledTone> real = play(console);
+    const double seconds = static_cast<double>(console.clock.now() - start) / timer_hz;
     finish_sound_output(*sound, false);
-    std::printf("played %zu tones in %.3f s\n", console.tones.schedule.size(),
-                static_cast<double>(monotonic_ns() - started) / 1e9);
-    return 0;
+
+    Console exact;
+    exact.clock = make_virtual_clock(start);
+    const std::vector<ScheduledTone> expected = play(exact);
+    std::int64_t worst = 0;
+    for (std::size_t i = 0; i < real.size() && i < expected.size(); ++i) {
+        worst = std::max<std::int64_t>(worst, std::llabs(real[i].start_unit - expected[i].start_unit));
+    }
+    std::printf("played %zu tones in %.3f s; tone starts within %lld units of the exact schedule\n", real.size(),
+                seconds, static_cast<long long>(worst));
+    return real.size() == expected.size() ? 0 : 1;
 }

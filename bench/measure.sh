@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Measures the whole program as a user runs it, in a private tmux server at
+# 80x25: CPU per second of wall time while it waits at the eligibility
+# question, while the border animates and while the tune plays; peak resident
+# memory; time from process start to the painted title; and the same CPU
+# figures for a busy-polling reference process. Uses tmux, /proc and cc only.
+#
+#   bench/measure.sh [build/dodoveze]
+set -euo pipefail
+binary=$(realpath "${1:-build/dodoveze}")
+work=$(mktemp -d)
+socket="$work/tmux.sock"
+trap 'tmux -S "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+hz=$(getconf CLK_TCK)
+
+t() { tmux -S "$socket" "$@"; }
+screen_has() { t capture-pane -p -t "$1" | grep -qF -- "$2"; }
+wait_for() {  # pane text [seconds]
+  local limit=$(( ${3:-10} * 100 ))
+  for ((i = 0; i < limit; i++)); do screen_has "$1" "$2" && return 0; sleep 0.01; done
+  echo "timed out waiting for '$2'" >&2; return 1
+}
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# Percent of one core used by pid over the next $2 seconds.
+cpu_percent() {
+  local before after
+  before=$(cpu_ticks "$1"); sleep "$2"; after=$(cpu_ticks "$1")
+  awk -v d=$((after - before)) -v s="$2" -v hz="$hz" 'BEGIN { printf "%.2f", 100 * d / hz / s }'
+}
+program_pid() { pgrep -P "$(t display -p -t "$1" '#{pane_pid}')" -x "$2" | head -n 1; }
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+t -f /dev/null new-session -d -s idle -x 80 -y 25 -c "$work" "sleep 3600"
+
+# Start-up: from the exec to the first painted title, five runs.
+starts=()
+for run in 1 2 3 4 5; do
+  t new-window -t idle -n "start$run" -c "$work" \
+    "date +%s%N > start$run.txt; exec $binary"
+  for ((i = 0; i < 2000; i++)); do screen_has "idle:start$run" "PRESS anykey" && break; sleep 0.001; done
+  painted=$(date +%s%N)
+  starts+=($(( (painted - $(cat "$work/start$run.txt")) / 1000000 )))
+  t kill-window -t "idle:start$run"
+done
+startup=$(printf '%s\n' "${starts[@]}" | median)
+
+# One run through all the waits.
+t new-window -t idle -n form -c "$work" "$binary; sleep 3600"
+wait_for idle:form "PRESS anykey"
+pid=$(program_pid idle:form dodoveze)
+marquee=$(cpu_percent "$pid" 10)
+t send-keys -t idle:form Space
+wait_for idle:form "Y/N:"
+eligibility=$(cpu_percent "$pid" 10)
+t send-keys -t idle:form y
+for answer in "Night Owl" NEW 013 John Smith "1234 Example Rd." ""; do
+  [ -n "$answer" ] && t send-keys -t idle:form -l -- "$answer"; t send-keys -t idle:form Enter
+done
+t send-keys -t idle:form -l -- "070461Springfield"; t send-keys -t idle:form Enter
+for answer in IL 10000; do t send-keys -t idle:form -l -- "$answer"; t send-keys -t idle:form Enter; done
+t send-keys -t idle:form -l -- "2175550142"
+for answer in "BBS" "24" "2" "1:2320/105" ""; do
+  [ -n "$answer" ] && t send-keys -t idle:form -l -- "$answer"; t send-keys -t idle:form Enter
+done
+t send-keys -t idle:form -l -- "nY"
+for answer in Owl Mail Toss; do t send-keys -t idle:form -l -- "$answer"; t send-keys -t idle:form Enter; done
+t send-keys -t idle:form -l -- "2175550199"
+for answer in 28.8 19200 V34 ZIP none ad1 ad2 ad3 ad4 9/85; do
+  t send-keys -t idle:form -l -- "$answer"; t send-keys -t idle:form Enter
+done
+wait_for idle:form "Application Completed!!!" 30
+completion=$(cpu_percent "$pid" 5)
+t send-keys -t idle:form x
+sleep 2
+tune=$(cpu_percent "$pid" 20)
+peak=$(awk '/VmHWM/ { print $2 }' "/proc/$pid/status")
+
+# The reference: a program that polls the terminal without pause.
+cat > "$work/busy.c" <<'C'
+#include <poll.h>
+int main(void) { for (;;) { struct pollfd p = {0, POLLIN, 0}; poll(&p, 1, 0); } }
+C
+cc -O2 -o "$work/busy" "$work/busy.c"
+t new-window -t idle -n busy -c "$work" "$work/busy"
+sleep 0.5
+busy=$(cpu_percent "$(program_pid idle:busy busy)" 5)
+
+cat <<REPORT
+machine: $(nproc) cores, $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)
+start to painted title:          ${startup} ms (median of 5)
+CPU while the border animates:   ${marquee}% of a core (10 s)
+CPU at the eligibility question: ${eligibility}% (10 s)
+CPU at the completion screen:    ${completion}% (5 s)
+CPU while the tune plays:        ${tune}% (20 s)
+peak resident memory (VmHWM):    $((peak / 1024)).$(( (peak % 1024) * 10 / 1024 )) MiB
+busy-polling reference:          ${busy}% (5 s)
+REPORT
