@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "console/console.h"
+#include "console/cp437.h"
 #include "console/terminal_writer.h"
 #include "console/tone_renderer.h"
 #include "screens/title.h"
@@ -60,12 +61,26 @@ void marquee_frame_through_the_writer(benchmark::State& state) {
     const Text marquee = marquee_text();
     int frame = 1;
     std::size_t bytes = 0;
+    std::size_t reference = 0;  // the changed cells' glyphs plus one cursor move per run of them
     for (auto _ : state) {
+        const Screen before = console.screen;
         draw_marquee_frame(console, marquee, frame);
         bytes += render_update(writer, console.screen).size();
+        state.PauseTiming();
+        for (int r = 1; r <= screen_rows; ++r) {
+            for (int c = 1; c <= screen_columns; ++c) {
+                if (before.at(r, c) == console.screen.at(r, c)) continue;
+                reference += glyph_utf8(console.screen.at(r, c).code).size();
+                if (c == 1 || before.at(r, c - 1) == console.screen.at(r, c - 1)) {
+                    reference += ("\x1b[" + std::to_string(r) + ";" + std::to_string(c) + "H").size();
+                }
+            }
+        }
+        state.ResumeTiming();
         frame = frame % 5 + 1;
     }
     state.counters["bytes_per_frame"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
+    state.counters["share_of_reference"] = static_cast<double>(bytes) / static_cast<double>(reference);
 }
 BENCHMARK(marquee_frame_through_the_writer);
 

@@ -83,7 +83,7 @@ C
 cc -O2 -o "$work/busy" "$work/busy.c"
 t new-window -t idle -n busy -c "$work" "$work/busy"
 sleep 0.5
-busy=$(cpu_percent "$(program_pid idle:busy busy)" 5)
+busy=$(cpu_percent "$(t display -p -t idle:busy '#{pane_pid}')" 5)
 
 cat <<REPORT
 machine: $(nproc) cores, $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)
