@@ -345,3 +345,33 @@ TEST(RealTerminal, SigtermWhileTheTunePlaysEndsItPromptly) {
 }
 
 }  // namespace
+
+namespace {
+
+long cpu_ticks_of(pid_t pid) {
+    const std::string stat = read_text_file("/proc/" + std::to_string(pid) + "/stat");
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    long ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14 || i == 15) ticks += std::stol(field);
+    }
+    return ticks;
+}
+
+TEST(RealTerminal, ATerminalThatStopsReadingBlocksWithoutSpinning) {
+    PtyChild child;
+    ASSERT_TRUE(child.read_until("anykey"));
+    // Read nothing for three seconds: the border fills the terminal's buffer
+    // and the program's writes block in the kernel.
+    const long before = cpu_ticks_of(child.pid);
+    std::this_thread::sleep_for(3000ms);
+    EXPECT_LE(cpu_ticks_of(child.pid) - before, 5) << "spun while the terminal did not read";
+    const std::string waiting_in = read_text_file("/proc/" + std::to_string(child.pid) + "/wchan");
+    EXPECT_NE(waiting_in, "") << "asleep in the kernel";
+    (void)!::write(child.master, " ", 1);
+    child.seen.clear();
+    ASSERT_TRUE(child.read_until("Y/N:")) << "the screen is brought up to date once the terminal reads again";
+}
+
+}  // namespace
