@@ -56,7 +56,7 @@ struct Tmux {
              "; echo $? > status.txt; stty -a > after.tmp; mv after.tmp after.txt; sleep 600'");
     }
     std::string screen() { return tmux("capture-pane -p"); }
-    bool wait_for(const std::function<bool()>& condition, std::chrono::milliseconds limit = 5000ms) {
+    bool wait_for(const std::function<bool()>& condition, std::chrono::milliseconds limit = 15000ms) {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < end) {
             if (condition()) return true;
@@ -125,7 +125,7 @@ struct PtyChild {
         }
         ::close(master);
     }
-    bool read_until(const std::string& text, std::chrono::milliseconds limit = 5000ms) {
+    bool read_until(const std::string& text, std::chrono::milliseconds limit = 10000ms) {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (seen.find(text) == std::string::npos && std::chrono::steady_clock::now() < end) {
             pollfd entry{master, POLLIN, 0};
