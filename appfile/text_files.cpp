@@ -22,20 +22,24 @@ void check_name(const Text& name) {
     if (name.empty() || name.find_first_of("*?") != Text::npos) throw RunError{64};
 }
 
+// The table's entry for a file number, or null for a number it has no room for.
+OpenFile* entry(FileTable& table, int number) {
+    if (number < 1 || number >= static_cast<int>(table.files.size())) return nullptr;
+    return &table.files[static_cast<std::size_t>(number)];
+}
+
 OpenFile& open_for_output(FileTable& table, int number) {
-    if (number < 1 || number >= static_cast<int>(table.files.size()) || table.files[number].fd < 0) {
-        throw RunError{52};
-    }
-    OpenFile& file = table.files[static_cast<std::size_t>(number)];
-    if (file.for_input) throw RunError{54};
-    return file;
+    OpenFile* file = entry(table, number);
+    if (file == nullptr || file->fd < 0) throw RunError{52};
+    if (file->for_input) throw RunError{54};
+    return *file;
 }
 
 OpenFile& unused(FileTable& table, int number) {
-    if (number < 1 || number >= static_cast<int>(table.files.size())) throw RunError{52};
-    OpenFile& file = table.files[static_cast<std::size_t>(number)];
-    if (file.fd >= 0) throw RunError{55};
-    return file;
+    OpenFile* file = entry(table, number);
+    if (file == nullptr) throw RunError{52};
+    if (file->fd >= 0) throw RunError{55};
+    return *file;
 }
 
 void write_item(FileTable& table, int number, const std::string& bytes) {
@@ -105,14 +109,14 @@ void file_print_number(FileTable& table, int number, std::int16_t value) {
 
 void file_end_line(FileTable& table, int number) {
     write_item(table, number, "\r\n");
-    table.files[static_cast<std::size_t>(number)].column = 0;
+    open_for_output(table, number).column = 0;
 }
 
 void file_close(FileTable& table, int number) {
-    if (number < 1 || number >= static_cast<int>(table.files.size())) return;
-    OpenFile& file = table.files[static_cast<std::size_t>(number)];
-    if (file.fd >= 0) ::close(file.fd);
-    file = OpenFile{};
+    OpenFile* file = entry(table, number);
+    if (file == nullptr) return;
+    if (file->fd >= 0) ::close(file->fd);
+    *file = OpenFile{};
 }
 
 void file_close_all(FileTable& table) {
@@ -141,8 +145,9 @@ void file_open_input(FileTable& table, int number, const Text& name) {
 }
 
 Text file_read_item(FileTable& table, int number) {
-    if (number < 1 || number >= static_cast<int>(table.files.size())) throw RunError{52};
-    OpenFile& file = table.files[static_cast<std::size_t>(number)];
+    OpenFile* open = entry(table, number);
+    if (open == nullptr) throw RunError{52};
+    OpenFile& file = *open;
     if (file.fd < 0 || !file.for_input) throw RunError{54};
     const std::string& bytes = file.content;
     std::size_t& at = file.position;

@@ -11,6 +11,15 @@ namespace dodoveze {
 struct Keyboard {
     std::deque<Text> type_ahead;  // key results: one code, or 0 and a scan code
     bool break_requested = false;
+
+    // A key arrives: it waits in the store, unless it is Ctrl+Break.
+    void receive(const Text& key, bool is_break) {
+        if (is_break) {
+            break_requested = true;
+        } else {
+            type_ahead.push_back(key);
+        }
+    }
 };
 
 // A key of a headless run. Untimed keys are typed one at a time, each when the

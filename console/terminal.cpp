@@ -144,16 +144,6 @@ std::int64_t now_ms() {
     return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-void deliver(Keyboard& keyboard, const std::vector<DecodedKey>& keys) {
-    for (const DecodedKey& key : keys) {
-        if (key.is_break) {
-            keyboard.break_requested = true;
-        } else {
-            keyboard.type_ahead.push_back(key.key);
-        }
-    }
-}
-
 }  // namespace
 
 std::string size_notice(int width, int height) {
@@ -259,7 +249,7 @@ void terminal_read_keys(Terminal& terminal, Keyboard& keyboard) {
         for (ssize_t i = 0; i < n; ++i) decoder_feed(terminal.decoder, bytes[i], now, keys);
     }
     decoder_timeout(terminal.decoder, now_ms(), keys);
-    deliver(keyboard, keys);
+    for (const DecodedKey& key : keys) keyboard.receive(key.key, key.is_break);
 }
 
 void terminal_wait(Terminal& terminal, std::int64_t deadline_ns) {

@@ -14,10 +14,9 @@ std::int64_t last_end_cycles(const ToneQueue& tones) {
 
 std::int64_t generator_off_time(const ToneQueue& tones) {
     if (tones.schedule.empty()) return 0;
-    // Idle-on lasts until the second tick boundary after the queue ran dry.
-    const std::int64_t dry = last_end_cycles(tones);
-    const std::int64_t natural = next_tick_boundary(dry) + cycles_per_tick;
-    return tones.off_since > dry ? tones.off_since : natural;
+    // Idle-on lasts until the second tick boundary after the queue ran dry;
+    // a stop on purpose (off_since) is looked at by generator_state.
+    return next_tick_boundary(last_end_cycles(tones)) + cycles_per_tick;
 }
 
 GeneratorState generator_state(const ToneQueue& tones, std::int64_t now) {

@@ -11,19 +11,11 @@ namespace dodoveze {
 
 namespace {
 
-void deliver(Keyboard& keyboard, const ScriptEvent& event) {
-    if (event.is_break) {
-        keyboard.break_requested = true;
-    } else {
-        keyboard.type_ahead.push_back(event.key);
-    }
-}
-
 // Timed keys whose moment has come arrive by themselves.
 void deliver_due(Console& console, std::int64_t until) {
     auto& events = console.script->events;
     while (!events.empty() && events.front().at >= 0 && events.front().at <= until) {
-        deliver(console.keyboard, events.front());
+        console.keyboard.receive(events.front().key, events.front().is_break);
         events.pop_front();
     }
 }
@@ -33,7 +25,7 @@ void deliver_due(Console& console, std::int64_t until) {
 bool type_next_untimed(Console& console) {
     auto& events = console.script->events;
     if (events.empty() || events.front().at >= 0) return false;
-    deliver(console.keyboard, events.front());
+    console.keyboard.receive(events.front().key, events.front().is_break);
     events.pop_front();
     return true;
 }
@@ -85,17 +77,15 @@ void wait_for_key(Console& console, bool honour_break) {
 }
 
 void wait_until(Console& console, std::int64_t cycles, bool polling) {
-    if (console.script != nullptr && console.clock.is_virtual) {
-        if (polling && console.keyboard.type_ahead.empty() && !type_next_untimed(console) &&
-            console.script->events.empty()) {
-            // A headless run that polls with no key left would poll forever.
-            throw EndOfRun{Outcome::keys_exhausted};
-        }
-        deliver_due(console, cycles);
-        if (cycles > console.clock.virtual_now) console.clock.virtual_now = cycles;
-        return;
-    }
     if (console.clock.is_virtual) {
+        if (console.script != nullptr) {
+            if (polling && console.keyboard.type_ahead.empty() && !type_next_untimed(console) &&
+                console.script->events.empty()) {
+                // A headless run that polls with no key left would poll forever.
+                throw EndOfRun{Outcome::keys_exhausted};
+            }
+            deliver_due(console, cycles);
+        }
         if (cycles > console.clock.virtual_now) console.clock.virtual_now = cycles;
         return;
     }
