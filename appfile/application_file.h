@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "appfile/text_files.h"
-#include "script/answers.h"
+#include "appfile/answers.h"
 
 namespace dodoveze {
 

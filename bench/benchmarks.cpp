@@ -4,18 +4,21 @@
 
 #include "console/console.h"
 #include "console/cp437.h"
-#include "console/terminal_writer.h"
-#include "console/tone_renderer.h"
+#include "terminal/terminal_writer.h"
+#include "sound/tone_renderer.h"
 #include "screens/title.h"
+#include "tests/headless_host.h"
 #include "tune/player.h"
 
 using namespace dodoveze;
+using dodoveze::testing::HeadlessHost;
 
 namespace {
 
 // The closing tune's schedule, as a headless run makes it.
 std::vector<ScheduledTone> tune_schedule() {
-    Console console;
+    HeadlessHost host;
+    Console console(host);
     try {
         play_closing_tune(console);
     } catch (const EndOfRun&) {
@@ -42,7 +45,8 @@ void render_closing_tune(benchmark::State& state) {
 BENCHMARK(render_closing_tune)->Unit(benchmark::kMillisecond);
 
 void print_text_and_zone_tab(benchmark::State& state) {
-    Console console;
+    HeadlessHost host;
+    Console console(host);
     const Text text = "What is your BBS's FIDO-NODE number?";
     for (auto _ : state) {
         move_cursor(console, 12, 3);
@@ -54,7 +58,8 @@ void print_text_and_zone_tab(benchmark::State& state) {
 BENCHMARK(print_text_and_zone_tab);
 
 void marquee_frame_through_the_writer(benchmark::State& state) {
-    Console console;
+    HeadlessHost host;
+    Console console(host);
     draw_title_screen(console);
     TerminalWriter writer;
     render_update(writer, console.screen);
@@ -85,7 +90,8 @@ void marquee_frame_through_the_writer(benchmark::State& state) {
 BENCHMARK(marquee_frame_through_the_writer);
 
 void full_repaint(benchmark::State& state) {
-    Console console;
+    HeadlessHost host;
+    Console console(host);
     draw_title_screen(console);
     std::size_t bytes = 0;
     for (auto _ : state) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "host/real_host.h"
 
 namespace {
 
@@ -26,13 +27,14 @@ void report(const char* what, std::vector<double> values) {
 }
 
 void tick_wait_lateness() {
-    Console console;
-    console.clock = make_real_clock();
+    const std::int64_t origin_ns = monotonic_ns();
+    RealHost host(origin_ns, nullptr, nullptr);
+    Console console(host);
     std::vector<double> late;
     for (int i = 0; i < 100; ++i) {
-        const std::int64_t boundary = next_tick_boundary(console.clock.now());
+        const std::int64_t boundary = next_tick_boundary(console.now());
         wait_until(console, boundary, false);
-        late.push_back(static_cast<double>(monotonic_ns() - console.clock.real_origin_ns - cycles_to_ns(boundary)) / 1e3);
+        late.push_back(static_cast<double>(monotonic_ns() - origin_ns - cycles_to_ns(boundary)) / 1e3);
     }
     report("tick boundary wait, lateness", late);
 }

@@ -11,24 +11,11 @@ constexpr std::int64_t cycles_per_tick = 65536;
 constexpr std::int64_t cycles_per_unit = 2048;
 constexpr double ticks_per_second = 18.20648193359375;
 
-struct Clock {
-    bool is_virtual = true;
-    std::int64_t virtual_now = 0;    // cycles, virtual clock only
-    std::int64_t real_origin_ns = 0; // monotonic time of cycle 0, real clock only
-
-    std::int64_t now() const;
-};
-
-Clock make_virtual_clock(std::int64_t start_cycles = 0);
-Clock make_real_clock();
-
-std::int64_t monotonic_ns();
 std::int64_t cycles_to_ns(std::int64_t cycles);  // rounded up
 std::int64_t ns_to_cycles(std::int64_t ns);      // rounded down
 
 // The first boundary strictly after t.
 inline std::int64_t next_tick_boundary(std::int64_t t) { return (t / cycles_per_tick + 1) * cycles_per_tick; }
-inline std::int64_t next_unit_boundary(std::int64_t t) { return (t / cycles_per_unit + 1) * cycles_per_unit; }
 
 // Nearest whole number, halves to the even neighbour.
 double round_half_even(double value);

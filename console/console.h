@@ -1,41 +1,25 @@
 #pragma once
-// One run's console: screen, keyboard, clock and tone queue, with an optional
-// real terminal (and sound output) that only shows it. Headless runs have
-// none and take their keys from a script.
+// One run's console: the model of screen, keyboard, clock and tone queue, and
+// every operation on it. It does no I/O: it reaches the world only through
+// its host, which shows the screen, brings the keys and keeps the time.
 #include "console/clock.h"
+#include "console/host.h"
 #include "console/keyboard_model.h"
+#include "console/outcome.h"
 #include "console/screen_model.h"
 #include "console/text.h"
 #include "console/tones.h"
 
 namespace dodoveze {
 
-struct Terminal;
-struct SoundOutput;
-
 struct Console {
+    explicit Console(Host& host) : host(host) {}
+    Host& host;
     Screen screen;
     Keyboard keyboard;
-    Clock clock;
     ToneQueue tones;
-    KeyScript* script = nullptr;     // headless input
-    Terminal* terminal = nullptr;    // real terminal input and output
-    SoundOutput* sound = nullptr;    // real sound device
-};
 
-// How a run ended. The program ends by throwing EndOfRun, which the entry point
-// catches; so every way out restores the terminal and tests can run whole runs.
-enum class Outcome {
-    ended,           // end_program: the tune's end, or N at the eligibility question
-    break_request,   // Ctrl+Break honoured
-    fatal_error,     // after the fatal report
-    keys_exhausted,  // headless: the program waits for a key the script does not have
-    stopped,         // SIGINT or SIGTERM from outside
-    hang_up,         // the terminal went away
-};
-
-struct EndOfRun {
-    Outcome outcome;
+    std::int64_t now() const { return host.now(); }
 };
 
 // Screen and printing.
@@ -60,10 +44,10 @@ std::int16_t to_whole_number(double value);
 
 // Delay.
 // polling: the caller found no key and polls again after the delay (digit
-// entry), so a headless run with no keys left ends there instead of polling on.
+// entry).
 void delay_seconds(Console& console, double seconds, bool polling = false);
 
-// Waits. They sleep in the kernel (or advance the virtual clock), never spin.
+// Waits. The host sleeps in the kernel (or advances a virtual clock), never spins.
 void wait_for_key(Console& console, bool honour_break);
 void wait_until(Console& console, std::int64_t cycles, bool polling);
 void pump_input(Console& console);

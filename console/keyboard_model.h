@@ -1,6 +1,5 @@
 #pragma once
-// The type-ahead store and the break request, and the scripted keys of a
-// headless run.
+// The type-ahead store and the break request.
 #include <cstdint>
 #include <deque>
 
@@ -20,20 +19,6 @@ struct Keyboard {
             type_ahead.push_back(key);
         }
     }
-};
-
-// A key of a headless run. Untimed keys are typed one at a time, each when the
-// program next waits for the keyboard with nothing typed ahead, like a typist
-// who waits for the screen; timed keys arrive at their moment on the virtual
-// clock, typed ahead or not.
-struct ScriptEvent {
-    std::int64_t at = -1;  // cycles; -1 means untimed
-    Text key;              // empty with is_break set: Ctrl+Break
-    bool is_break = false;
-};
-
-struct KeyScript {
-    std::deque<ScriptEvent> events;
 };
 
 Text extended_key(int scan_code);

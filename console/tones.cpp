@@ -1,6 +1,5 @@
 // The tone queue: play_tone's waits and the exact schedule of every tone.
 #include "console/console.h"
-#include "console/sound_output.h"
 
 namespace dodoveze {
 
@@ -39,7 +38,7 @@ int waiting_tones(const ToneQueue& tones, std::int64_t now) {
 void queue_tone(Console& console, int divisor, std::int64_t units) {
     ToneQueue& tones = console.tones;
     std::int64_t start_unit = 0;
-    const std::int64_t now = console.clock.now();
+    const std::int64_t now = console.now();
     switch (generator_state(tones, now)) {
         case GeneratorState::off: {
             // The tone timing starts in step with the clock; the first tone
@@ -63,17 +62,17 @@ void queue_tone(Console& console, int divisor, std::int64_t units) {
     }
     const ScheduledTone tone{start_unit, divisor < idle_divisor ? idle_divisor : divisor, units};
     tones.schedule.push_back(tone);
-    const int waiting = waiting_tones(tones, console.clock.now());
+    const int waiting = waiting_tones(tones, console.now());
     if (waiting > tones.most_waiting) tones.most_waiting = waiting;
-    if (console.sound != nullptr) sound_tone_queued(*console.sound, tone);
+    console.host.tone_queued(tone);
 }
 
 void play_tone(Console& console, double frequency, double length_ticks) {
     if (!(length_ticks >= 0 && length_ticks <= 67108864)) throw RunError{5};
     ToneQueue& tones = console.tones;
     if (length_ticks == 0) {
-        if (generator_state(tones, console.clock.now()) == GeneratorState::off) return;
-        const std::int64_t boundary = next_tick_boundary(console.clock.now());
+        if (generator_state(tones, console.now()) == GeneratorState::off) return;
+        const std::int64_t boundary = next_tick_boundary(console.now());
         wait_until(console, boundary, false);
         // Cut the sounding tone and drop those still waiting.
         const std::int64_t cut_unit = boundary / cycles_per_unit;
@@ -82,7 +81,7 @@ void play_tone(Console& console, double frequency, double length_ticks) {
             tones.schedule.back().length = cut_unit - tones.schedule.back().start_unit;
         }
         tones.off_since = boundary;
-        if (console.sound != nullptr) sound_stopped(*console.sound, cut_unit);
+        console.host.tones_stopped(cut_unit);
         return;
     }
     if (!(frequency >= 37 && frequency <= 32767)) throw RunError{5};
@@ -94,13 +93,13 @@ void play_tone(Console& console, double frequency, double length_ticks) {
 
 void wait_for_tones(Console& console) {
     const std::int64_t end = last_end_cycles(console.tones);
-    if (console.clock.now() < end) wait_until(console, end, false);
+    if (console.now() < end) wait_until(console, end, false);
 }
 
 void stop_tones_at_end(Console& console) {
     wait_for_tones(console);
-    if (generator_state(console.tones, console.clock.now()) == GeneratorState::off) return;
-    const std::int64_t boundary = next_tick_boundary(console.clock.now());
+    if (generator_state(console.tones, console.now()) == GeneratorState::off) return;
+    const std::int64_t boundary = next_tick_boundary(console.now());
     wait_until(console, boundary, false);
     console.tones.off_since = boundary;
 }

@@ -75,7 +75,7 @@ void run_marquee_border(Console& console) {
             draw_marquee_frame(console, marquee, frame);
             // One frame per clock tick, so the signs visibly travel and the
             // loop sleeps between frames instead of spinning.
-            wait_until(console, next_tick_boundary(console.clock.now()), true);
+            wait_until(console, next_tick_boundary(console.now()), true);
         }
     }
 }

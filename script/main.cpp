@@ -5,9 +5,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "console/sound_output.h"
-#include "console/terminal.h"
+#include "host/real_host.h"
 #include "script/run.h"
+#include "sound/sound_output.h"
+#include "terminal/terminal.h"
 
 int main() {
     using namespace dodoveze;
@@ -23,11 +24,10 @@ int main() {
     const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (null >= 0) ::dup2(null, 2);
 
-    auto run = std::make_unique<Run>();
-    run->console.clock = make_real_clock();
-    run->console.terminal = terminal.get();
-    SoundOutputHandle sound = open_sound_output(run->console.clock);
-    run->console.sound = sound.get();
+    const std::int64_t origin_ns = monotonic_ns();
+    SoundOutputHandle sound = open_sound_output(origin_ns);
+    RealHost host(origin_ns, terminal.get(), sound.get());
+    auto run = std::make_unique<Run>(host);
     const Outcome outcome = run_program(*run);
     finish_sound_output(*sound, outcome == Outcome::stopped || outcome == Outcome::hang_up);
     sound.reset();

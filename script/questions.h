@@ -3,7 +3,7 @@
 // entry, run in order by one loop.
 #include <span>
 
-#include "script/answers.h"
+#include "appfile/answers.h"
 
 namespace dodoveze {
 

@@ -3,11 +3,12 @@
 // global state, so tests can make as many runs as they like.
 #include "appfile/text_files.h"
 #include "console/console.h"
-#include "script/answers.h"
+#include "appfile/answers.h"
 
 namespace dodoveze {
 
 struct Run {
+    explicit Run(Host& host) : console(host) {}
     Console console;
     FileTable files;
     Answers answers;

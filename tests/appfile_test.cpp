@@ -55,7 +55,7 @@ TEST(ApplicationFile, NamedAfterTheLastNameThroughTheTemporaryFile) {
     for (const Case& c : cases) {
         Headless run;
         type_up_to_last_name(run, c.typed);
-        EXPECT_EQ(run.start(), Outcome::keys_exhausted) << c.typed;
+        EXPECT_EQ(run.start(), keys_exhausted) << c.typed;
         EXPECT_EQ(run.directory.listing(), c.file + "\n") << c.typed;
         const auto lines = lines_of(run.directory.read(c.file));
         ASSERT_EQ(lines.size(), 8u) << c.typed;
@@ -99,7 +99,7 @@ TEST(ApplicationFile, ALeftoverTemporaryFileIsOverwrittenAndDeleted) {
     Headless run;
     run.directory.write("ZARVO.TMP", "Stale, \"old\" content\r\nmore\r\n");
     type_up_to_last_name(run, "Smith");
-    EXPECT_EQ(run.start(), Outcome::keys_exhausted);
+    EXPECT_EQ(run.start(), keys_exhausted);
     EXPECT_EQ(run.directory.listing(), "SMITH.APP\n");
 }
 
@@ -116,7 +116,7 @@ TEST(ApplicationFile, AnExistingFileOfTheSameNameInAnyCaseIsReplaced) {
     again.directory.write("SMITH.APP", worked_example_file());
     type_worked_example(again, 2);
     again.line("013").line("Jane").line("Smith");
-    EXPECT_EQ(again.start(), Outcome::keys_exhausted);
+    EXPECT_EQ(again.start(), keys_exhausted);
     EXPECT_EQ(lines_of(again.directory.read("SMITH.APP")).size(), 8u);
 }
 
@@ -148,7 +148,7 @@ TEST(ApplicationFile, AnswerLineEdgeCases) {
         type_worked_example(run, 3);
         run.line(Text(255, 'L')).line("\"a, \"\"b\" \tc").keys("070461").line("").line("").line("");
         run.keys("2175550142").line("").line("").keys(c.nodes_typed);
-        EXPECT_EQ(run.start(), Outcome::keys_exhausted);
+        EXPECT_EQ(run.start(), keys_exhausted);
         const auto lines = lines_of(run.directory.read("SMITH.APP"));
         ASSERT_EQ(lines.size(), 18u);
         EXPECT_EQ(lines[8], "ADDRESS-1: " + std::string(255, 'L'));
@@ -159,7 +159,7 @@ TEST(ApplicationFile, AnswerLineEdgeCases) {
     Headless codes;
     type_worked_example(codes, 3);
     codes.line("tab\there\x01,comma").line("\"x,y\"");
-    EXPECT_EQ(codes.start(), Outcome::keys_exhausted);
+    EXPECT_EQ(codes.start(), keys_exhausted);
     const auto lines = lines_of(codes.directory.read("SMITH.APP"));
     EXPECT_EQ(lines[8], "ADDRESS-1: tab\there\x01");
     EXPECT_EQ(lines[9], "ADDRESS-2: x,y");

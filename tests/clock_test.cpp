@@ -3,14 +3,16 @@
 #include "tests/harness.h"
 
 using namespace dodoveze;
+using dodoveze::testing::HeadlessHost;
 using dodoveze::testing::error_number_of;
 
 namespace {
 
 struct ClockTest : ::testing::Test {
-    Console console;  // no script: waits just move the virtual clock
-    std::int64_t now() { return console.clock.now(); }
-    void set_now(std::int64_t cycles) { console.clock.virtual_now = cycles; }
+    HeadlessHost host;  // no keys: waits just move the virtual clock
+    Console console{host};
+    std::int64_t now() { return console.now(); }
+    void set_now(std::int64_t cycles) { host.virtual_now = cycles; }
 };
 
 }  // namespace
@@ -55,7 +57,8 @@ TEST_F(ClockTest, ToneLengthsInUnits) {
     struct Case { double ticks; std::int64_t units; };
     const Case cases[] = {{0.5464, 17}, {1.0929, 35}, {1.4572, 47}, {1.6393, 52}, {0.01, 1}, {4.5, 144}, {0.015625, 0 + 1}};
     for (const Case& c : cases) {
-        Console fresh;
+        HeadlessHost fresh_host;
+        Console fresh(fresh_host);
         play_tone(fresh, 1000, c.ticks);
         EXPECT_EQ(fresh.tones.schedule.back().length, c.units) << c.ticks;
     }

@@ -21,7 +21,7 @@ TEST(Flow, NAtTheEligibilityQuestionClearsTheScreenAndWritesNothing) {
 TEST(Flow, TheEligibilityQuestionIsPrintedOverTheTitle) {
     Headless run;
     run.key(" ");  // stops the border; then the run waits for the answer
-    EXPECT_EQ(run.start(), Outcome::keys_exhausted);
+    EXPECT_EQ(run.start(), keys_exhausted);
     const Screen& s = run.screen();
     EXPECT_EQ(cells(s, 18, 2, 68), " This Program is for NEW ZarvoMail nodes entering their info for the");
     EXPECT_EQ(attribute_at(s, 18, 2), make_attribute(14, 0));
@@ -42,7 +42,7 @@ TEST(Flow, KeysTypedBeforeTheTitleAreDiscarded) {
     Headless run;
     run.key_at(0, "N").key_at(0, "n");
     run.key(" ");
-    EXPECT_EQ(run.start(), Outcome::keys_exhausted);
+    EXPECT_EQ(run.start(), keys_exhausted);
     EXPECT_EQ(run.run->answers[Answer::continue_answer], "");
     EXPECT_EQ(run.screen().at(1, 2).code, '$');  // the border ran: the early keys did not stop it
 }

@@ -63,11 +63,7 @@ std::string TempDirectory::listing() const {
     return result;
 }
 
-Headless::Headless() : run(std::make_unique<Run>()) {
-    run->console.clock = make_virtual_clock();
-    run->console.script = &script;
-    run->files.directory = directory.fd;
-}
+Headless::Headless() : run(std::make_unique<Run>(host)) { run->files.directory = directory.fd; }
 
 Headless& Headless::key(const Text& k) {
     script.events.push_back({-1, k, false});
@@ -93,8 +89,13 @@ Headless& Headless::key_at(std::int64_t cycles, const Text& k) {
     return *this;
 }
 
-Outcome Headless::start() {
-    outcome = run_program(*run);
+std::optional<Outcome> Headless::start() {
+    try {
+        outcome = run_program(*run);
+    } catch (const KeysExhausted&) {
+        file_close_all(run->files);
+        outcome = keys_exhausted;
+    }
     return outcome;
 }
 

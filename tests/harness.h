@@ -3,9 +3,11 @@
 // screen readable as text and attributes, its files in a directory of its own.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "script/run.h"
+#include "tests/headless_host.h"
 
 namespace dodoveze::testing {
 
@@ -23,11 +25,15 @@ struct TempDirectory {
     std::string listing() const;  // the names in it, sorted, one per line
 };
 
+// What start() gives when the script ran out before the program ended.
+inline constexpr std::nullopt_t keys_exhausted = std::nullopt;
+
 struct Headless {
-    KeyScript script;
+    HeadlessHost host;
+    KeyScript& script = host.script;
     TempDirectory directory;
     std::unique_ptr<Run> run;
-    Outcome outcome = Outcome::ended;
+    std::optional<Outcome> outcome;
 
     Headless();
     Console& console() { return run->console; }
@@ -42,7 +48,9 @@ struct Headless {
     // A key that arrives by itself at a moment of the virtual clock.
     Headless& key_at(std::int64_t cycles, const Text& key);
 
-    Outcome start();  // runs the program until it ends or runs out of keys
+    // Runs the program until it ends, or until it waits for a key the script
+    // does not have (keys_exhausted).
+    std::optional<Outcome> start();
 };
 
 // The text of a screen row (codes as they are), and of part of it.

@@ -10,9 +10,9 @@ using namespace dodoveze::testing;
 namespace {
 
 struct EntryTest : ::testing::Test {
-    KeyScript script;
-    Console console;
-    EntryTest() { console.script = &script; }
+    HeadlessHost host;
+    KeyScript& script = host.script;
+    Console console{host};
     void type(const Text& characters) {
         for (char c : characters) script.events.push_back({-1, Text(1, c), false});
     }
@@ -110,8 +110,7 @@ TEST_F(EntryTest, CursorIsShownOnlyWhileTheEntryWaits) {
     EXPECT_FALSE(screen().cursor_visible);
     try {
         read_line(console, nullptr, false);
-    } catch (const EndOfRun& end) {
-        EXPECT_EQ(end.outcome, Outcome::keys_exhausted);
+    } catch (const KeysExhausted&) {
     }
     EXPECT_TRUE(screen().cursor_visible);
 }

@@ -16,7 +16,7 @@ std::unique_ptr<Headless> stopped_at_last_entry_of(int page) {
     type_worked_example(*run, page - 1);
     const auto& answers = worked_example_pages()[static_cast<std::size_t>(page - 1)];
     for (std::size_t i = 0; i + 1 < answers.size(); ++i) run->keys(answers[i]);
-    EXPECT_EQ(run->start(), Outcome::keys_exhausted);
+    EXPECT_EQ(run->start(), keys_exhausted);
     return run;
 }
 
@@ -138,7 +138,7 @@ TEST(Pages, EntriesWaitWithTheCursorAtTheirPlace) {
     }
     Headless bare;
     type_worked_example(bare, 3);
-    EXPECT_EQ(bare.start(), Outcome::keys_exhausted);
+    EXPECT_EQ(bare.start(), keys_exhausted);
     EXPECT_EQ(bare.screen().row, 13);  // page 4's bare entry prints nothing before the typing
     EXPECT_EQ(bare.screen().column, 3);
 }
@@ -159,7 +159,7 @@ TEST(DigitEntry, ShowsTheDashesAndIgnoresEverythingButDigits) {
     run.line("x").line("");
     run.key("a").key("1").key("\r").key(Text{'\0', 75}).key("2").key("\b").key("3").key(" ").key("1")
         .key("\x1b").key("9").key(Text{'\0', 59}).key("9");
-    EXPECT_EQ(run.start(), Outcome::keys_exhausted);
+    EXPECT_EQ(run.start(), keys_exhausted);
     EXPECT_EQ(run.run->answers[Answer::birth_date], "12-31-99");
     EXPECT_EQ(cells(run.screen(), 17, 3, 9), "12-31-99 ");
     // The city's entry now waits: nothing was left over for it.
@@ -170,20 +170,19 @@ TEST(DigitEntry, AnEnterRightAfterTheLastDigitAnswersTheNextQuestion) {
     Headless run;
     type_worked_example(run, 3);
     run.line("x").line("").keys("070461").key("\r");
-    EXPECT_EQ(run.start(), Outcome::keys_exhausted);
+    EXPECT_EQ(run.start(), keys_exhausted);
     EXPECT_EQ(run.run->answers[Answer::city], "");
     EXPECT_EQ(run.run->answers[Answer::birth_date], "07-04-61");
 }
 
 TEST(DigitEntry, TakesOneKeyPerClockTick) {
-    KeyScript script;
-    Console console;
-    console.script = &script;
-    console.clock = make_virtual_clock(100);
+    HeadlessHost host(100);
+    KeyScript& script = host.script;
+    Console console(host);
     for (char c : std::string("2175550142x")) console.keyboard.type_ahead.push_back(Text(1, c));
     move_cursor(console, 13, 3);
     EXPECT_EQ(digit_entry(console, phone_shape), "217-555-0142");
-    EXPECT_EQ(console.clock.now(), 10 * cycles_per_tick);  // ten polls, each followed by a tick
+    EXPECT_EQ(console.now(), 10 * cycles_per_tick);  // ten polls, each followed by a tick
     EXPECT_EQ(cells(console.screen, 13, 3, 13), "217-555-0142 ");
     EXPECT_EQ(console.screen.row, 13);
     EXPECT_EQ(console.screen.column, 15);
@@ -191,9 +190,9 @@ TEST(DigitEntry, TakesOneKeyPerClockTick) {
 }
 
 TEST(DigitEntry, BreakTakesEffectAtTheNextKey) {
-    KeyScript script;
-    Console console;
-    console.script = &script;
+    HeadlessHost host;
+    KeyScript& script = host.script;
+    Console console(host);
     script.events.push_back({-1, "1", false});
     script.events.push_back({-1, {}, true});
     script.events.push_back({-1, "2", false});
@@ -210,7 +209,7 @@ TEST(Pages, TheLongestAnswerAtTheLowestEntryEndsOnRow22WithoutScrolling) {
     Headless run;
     type_worked_example(run, 3);
     run.line("1234 Example Rd.").line("").keys("070461").keys(Text(300, 'w'));
-    EXPECT_EQ(run.start(), Outcome::keys_exhausted);
+    EXPECT_EQ(run.start(), keys_exhausted);
     const Screen& s = run.screen();
     EXPECT_EQ(cells(s, 19, 3, 78), "? " + Text(76, 'w'));
     EXPECT_EQ(row_text(s, 20), Text(80, 'w'));
@@ -225,7 +224,7 @@ TEST(Pages, TheNextTextOverwritesAnOverlongAnswer) {
     Headless run;
     type_worked_example(run, 3);
     run.line(Text(100, 'v'));
-    EXPECT_EQ(run.start(), Outcome::keys_exhausted);
+    EXPECT_EQ(run.start(), keys_exhausted);
     const Screen& s = run.screen();
     EXPECT_EQ(cells(s, 13, 3, 78), Text(78, 'v'));
     EXPECT_EQ(cells(s, 14, 1, 4), "vv2N");  // the answer's last 22 reach row 14; the question covers them

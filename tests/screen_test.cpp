@@ -9,9 +9,9 @@ namespace {
 
 // A console with no input: every test here only prints.
 struct ScreenTest : ::testing::Test {
-    KeyScript script;
-    Console console;
-    ScreenTest() { console.script = &script; }
+    HeadlessHost host;
+    KeyScript& script = host.script;
+    Console console{host};
     Screen& screen() { return console.screen; }
     void at(int row, int column) { move_cursor(console, row, column); }
     void expect_cursor(int row, int column, bool pending = false) {

@@ -5,15 +5,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "console/sound_output.h"
-#include "console/tone_renderer.h"
+#include "sound/sound_output.h"
+#include "sound/tone_renderer.h"
 
 using namespace dodoveze;
 
 TEST(SoundOutput, TheDeviceBufferPlaysTheScheduleLateByTheDelay) {
-    Clock clock = make_virtual_clock();
-    clock.real_origin_ns = 5'000'000'000;  // cycle 0 at monotonic 5 s
-    auto sound = sound_output_without_device(clock, 48000, 0.25);
+    auto sound = sound_output_without_device(5'000'000'000, 48000, 0.25);  // cycle 0 at monotonic 5 s
     const ScheduledTone tone{100, 1492, 144};
     sound_tone_queued(*sound, tone);
     // A buffer the device plays at monotonic 5 s + 0.25 s holds schedule sample 0 onwards.
@@ -30,8 +28,7 @@ TEST(SoundOutput, TheDeviceBufferPlaysTheScheduleLateByTheDelay) {
 }
 
 TEST(SoundOutput, SmallClockDifferencesDoNotMoveTheSampleCount) {
-    Clock clock = make_virtual_clock();
-    auto sound = sound_output_without_device(clock, 48000, 0.1);
+    auto sound = sound_output_without_device(0, 48000, 0.1);
     std::vector<float> buffer(480);
     render_for_device(*sound, 1.0, buffer.data(), buffer.size());
     const std::int64_t after_first = next_device_sample(*sound);
@@ -48,8 +45,7 @@ TEST(SoundOutput, WithoutADeviceEverythingCarriesOnAndEndsPromptly) {
     const int saved_stderr = ::dup(2);
     const int null = ::open("/dev/null", O_WRONLY);
     ::dup2(null, 2);
-    Clock clock = make_real_clock();
-    auto sound = open_sound_output(clock);
+    auto sound = open_sound_output(0);
     for (int i = 0; i < 100; ++i) sound_tone_queued(*sound, {i * 35 + 1, 2711, 35});
     sound_stopped(*sound, 10);
     const auto before = std::chrono::steady_clock::now();

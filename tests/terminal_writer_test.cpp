@@ -5,10 +5,11 @@
 #include <vterm.h>
 
 #include "console/cp437.h"
-#include "console/terminal_writer.h"
+#include "terminal/terminal_writer.h"
 #include "tests/harness.h"
 
 using namespace dodoveze;
+using dodoveze::testing::HeadlessHost;
 
 namespace {
 
@@ -89,7 +90,8 @@ void paint_something(Console& console) {
 }  // namespace
 
 TEST(TerminalWriter, AFullRepaintShowsEveryCellInItsColours) {
-    Console console;
+    HeadlessHost host;
+    Console console(host);
     paint_something(console);
     TerminalWriter writer;
     VirtualTerminal terminal;
@@ -99,7 +101,8 @@ TEST(TerminalWriter, AFullRepaintShowsEveryCellInItsColours) {
 }
 
 TEST(TerminalWriter, UpdatesSendOnlyWhatChanged) {
-    Console console;
+    HeadlessHost host;
+    Console console(host);
     paint_something(console);
     TerminalWriter writer;
     VirtualTerminal terminal;
@@ -120,7 +123,8 @@ TEST(TerminalWriter, UpdatesSendOnlyWhatChanged) {
 }
 
 TEST(TerminalWriter, CursorIsShownOnlyWhenTheModelShowsIt) {
-    Console console;
+    HeadlessHost host;
+    Console console(host);
     TerminalWriter writer;
     VirtualTerminal terminal;
     terminal.feed(render_update(writer, console.screen));
@@ -148,7 +152,8 @@ TEST(TerminalWriter, ColourModes) {
 }
 
 TEST(TerminalWriter, RestoreLeavesTheCursorWhereTheModelHasIt) {
-    Console console;
+    HeadlessHost host;
+    Console console(host);
     move_cursor(console, 6, 12);
     VirtualTerminal terminal(30, 80);
     terminal.feed(restore_sequence(console.screen));

@@ -10,9 +10,9 @@ using namespace dodoveze::testing;
 namespace {
 
 struct TitleTest : ::testing::Test {
-    KeyScript script;
-    Console console;
-    TitleTest() { console.script = &script; }
+    HeadlessHost host;
+    KeyScript& script = host.script;
+    Console console{host};
     const Screen& screen() { return console.screen; }
 };
 
@@ -86,7 +86,7 @@ TEST_F(TitleTest, AKeyAlreadyWaitingMeansNoBorder) {
     run_marquee_border(console);
     EXPECT_EQ(row_text(screen(), 1), Text(80, ' '));
     EXPECT_EQ(console.keyboard.type_ahead, (std::deque<Text>{"y"}));
-    EXPECT_EQ(console.clock.now(), 0);
+    EXPECT_EQ(console.now(), 0);
 }
 
 TEST_F(TitleTest, TheBorderStopsOnlyAfterTheFifthFrame) {
@@ -102,7 +102,7 @@ TEST_F(TitleTest, TheBorderStopsOnlyAfterTheFifthFrame) {
     EXPECT_EQ(f.right, (std::vector<int>{6, 11, 16, 21}));
     EXPECT_EQ(f.left, (std::vector<int>{2, 7, 12, 17}));
     // Two cycles of five frames, one frame per clock tick.
-    EXPECT_EQ(console.clock.now(), 10 * cycles_per_tick);
+    EXPECT_EQ(console.now(), 10 * cycles_per_tick);
     EXPECT_EQ(console.keyboard.type_ahead, (std::deque<Text>{"Y"}));
     EXPECT_EQ(attribute_at(screen(), 1, 40), make_attribute(15, 3));
     EXPECT_EQ(row_text(screen(), 23), Text(80, ' '));

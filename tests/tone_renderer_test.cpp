@@ -4,7 +4,7 @@
 #include <complex>
 
 #include "console/clock.h"
-#include "console/tone_renderer.h"
+#include "sound/tone_renderer.h"
 
 using namespace dodoveze;
 

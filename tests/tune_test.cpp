@@ -8,6 +8,7 @@
 #include "tune/player.h"
 
 using namespace dodoveze;
+using namespace dodoveze::testing;
 
 namespace {
 
@@ -17,16 +18,22 @@ bool near_equal_tempered(int frequency) {
     return std::abs(frequency - nearest) <= 1.0;
 }
 
+struct PlayedTune {
+    std::vector<ScheduledTone> schedule;
+    int most_waiting;
+    std::int64_t ended_at;  // cycles
+};
+
 // Plays the whole tune on a virtual clock started at the given phase.
-Console played_tune(std::int64_t phase) {
-    Console console;
-    console.clock = make_virtual_clock(phase);
+PlayedTune played_tune(std::int64_t phase) {
+    HeadlessHost host(phase);
+    Console console(host);
     try {
         play_closing_tune(console);
     } catch (const EndOfRun& end) {
         EXPECT_EQ(end.outcome, Outcome::ended);
     }
-    return console;
+    return {console.tones.schedule, console.tones.most_waiting, console.now()};
 }
 
 }  // namespace
@@ -94,21 +101,21 @@ TEST(NoteTable, TextBecomesSixteenBitWholeNumbers) {
 
 TEST(ClosingTune, LastsAboutFortyNineSecondsAtEveryPhaseOfTheClock) {
     for (std::int64_t phase = 0; phase < cycles_per_tick; phase += cycles_per_tick / 16) {
-        const Console console = played_tune(phase);
-        const auto& schedule = console.tones.schedule;
+        const PlayedTune tune = played_tune(phase);
+        const auto& schedule = tune.schedule;
         ASSERT_EQ(schedule.size(), 584u);
         const double seconds = static_cast<double>(schedule.back().end_unit() * cycles_per_unit - phase) / timer_hz;
         EXPECT_GE(seconds, 48.5) << phase;
         EXPECT_LE(seconds, 49.5) << phase;
-        EXPECT_LE(console.tones.most_waiting, 15) << phase;
+        EXPECT_LE(tune.most_waiting, 15) << phase;
         // The program ends only after the last tone, at the next boundary.
-        EXPECT_EQ(console.clock.now(), next_tick_boundary(schedule.back().end_unit() * cycles_per_unit));
+        EXPECT_EQ(tune.ended_at, next_tick_boundary(schedule.back().end_unit() * cycles_per_unit));
     }
 }
 
 TEST(ClosingTune, FirstPairsAreTimedOnTheTickGrid) {
-    Console console = played_tune(1000);
-    const auto& s = console.tones.schedule;
+    const PlayedTune tune = played_tune(1000);
+    const auto& s = tune.schedule;
     // The first pause waits for boundary 1; the tone then waits for boundary 2
     // (the generator is off) and sounds one unit after it.
     EXPECT_EQ(s[0].start_unit, 2 * 32 + 1);
@@ -122,11 +129,10 @@ TEST(ClosingTune, FirstPairsAreTimedOnTheTickGrid) {
 }
 
 TEST(ClosingTune, KeysAndBreakDuringTheTuneChangeNothing) {
-    KeyScript script;
-    for (int i = 0; i < 50; ++i) script.events.push_back({i * cycles_per_tick, "x", false});
-    script.events.push_back({5 * cycles_per_tick, {}, true});
-    Console console;
-    console.script = &script;
+    HeadlessHost host;
+    for (int i = 0; i < 50; ++i) host.script.events.push_back({i * cycles_per_tick, "x", false});
+    host.script.events.push_back({5 * cycles_per_tick, {}, true});
+    Console console(host);
     try {
         play_closing_tune(console);
     } catch (const EndOfRun& end) {

@@ -6,7 +6,9 @@
 #include <cstdlib>
 
 #include "console/console.h"
-#include "console/sound_output.h"
+#include "host/real_host.h"
+#include "sound/sound_output.h"
+#include "tests/headless_host.h"
 #include "tune/player.h"
 
 namespace {
@@ -24,17 +26,17 @@ std::vector<ScheduledTone> play(Console& console) {
 }  // namespace
 
 int main() {
-    Console console;
-    console.clock = make_real_clock();
-    SoundOutputHandle sound = open_sound_output(console.clock);
-    console.sound = sound.get();
-    const std::int64_t start = console.clock.now();
+    const std::int64_t origin_ns = monotonic_ns();
+    SoundOutputHandle sound = open_sound_output(origin_ns);
+    RealHost host(origin_ns, nullptr, sound.get());
+    Console console(host);
+    const std::int64_t start = console.now();
     const std::vector<ScheduledTone> real = play(console);
-    const double seconds = static_cast<double>(console.clock.now() - start) / timer_hz;
+    const double seconds = static_cast<double>(console.now() - start) / timer_hz;
     finish_sound_output(*sound, false);
 
-    Console exact;
-    exact.clock = make_virtual_clock(start);
+    testing::HeadlessHost exact_host(start);
+    Console exact(exact_host);
     const std::vector<ScheduledTone> expected = play(exact);
     std::int64_t worst = 0;
     for (std::size_t i = 0; i < real.size() && i < expected.size(); ++i) {

@@ -9,8 +9,10 @@
 #include <unistd.h>
 
 #include "script/run.h"
+#include "tests/headless_host.h"
 
 using namespace dodoveze;
+using namespace dodoveze::testing;
 
 namespace {
 
@@ -48,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (::mkdtemp(pattern) == nullptr) return 0;
     const int directory = ::open(pattern, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 
-    KeyScript script;
+    HeadlessHost host;
+    KeyScript& script = host.script;
     // Opening keys that get past the title often enough to reach the pages.
     script.events.push_back({-1, " ", false});
     script.events.push_back({-1, "y", false});
@@ -65,11 +68,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             script.events.push_back({-1, Text(1, static_cast<char>(b)), false});
         }
     }
-    auto run = std::make_unique<Run>();
-    run->console.clock = make_virtual_clock();
-    run->console.script = &script;
+    auto run = std::make_unique<Run>(host);
     run->files.directory = directory;
-    run_program(*run);
+    try {
+        run_program(*run);
+    } catch (const KeysExhausted&) {
+        file_close_all(run->files);
+    }
 
     const Screen& screen = run->console.screen;
     if (screen.row < 1 || screen.row > 25 || screen.column < 1 || screen.column > 80) std::abort();

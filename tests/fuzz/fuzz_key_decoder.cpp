@@ -1,7 +1,7 @@
 // Any bytes at any timing: every key result has a valid shape.
 #include <cstdlib>
 
-#include "console/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 using namespace dodoveze;
 

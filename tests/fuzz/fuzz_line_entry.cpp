@@ -3,8 +3,10 @@
 #include <cstdlib>
 
 #include "console/console.h"
+#include "tests/headless_host.h"
 
 using namespace dodoveze;
+using namespace dodoveze::testing;
 
 namespace {
 
@@ -25,9 +27,9 @@ void check_screen(const Screen& screen) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
-    KeyScript script;
-    Console console;
-    console.script = &script;
+    HeadlessHost host;
+    KeyScript& script = host.script;
+    Console console(host);
     const int row = 1 + data[0] % 25;
     const int column = 1 + data[1] % 80;
     for (std::size_t i = 2; i < size;) script.events.push_back({-1, key_from(data, i, size), false});
@@ -47,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } catch (const EndOfRun&) {
         // Ctrl+L and friends cannot end an entry; only a bell queue can wait.
+    } catch (const KeysExhausted&) {
     }
     check_screen(console.screen);
     return 0;

@@ -3,7 +3,7 @@
 // the ring and renders, with no locks, allocation or logging. A worker thread
 // opens the device at start and starts the stream only while tones come, so a
 // program waiting for a key costs nothing for sound.
-#include "console/sound_output.h"
+#include "sound/sound_output.h"
 
 #include <array>
 #include <atomic>
@@ -14,7 +14,7 @@
 #include <portaudio.h>
 #include <thread>
 
-#include "console/tone_renderer.h"
+#include "sound/tone_renderer.h"
 
 namespace dodoveze {
 
@@ -36,7 +36,9 @@ struct ToneEvent {
     std::int64_t unit = 0;
 };
 
-double monotonic_seconds() { return static_cast<double>(monotonic_ns()) / 1e9; }
+double monotonic_seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 }  // namespace
 
@@ -150,9 +152,9 @@ void push(SoundOutput& sound, const ToneEvent& event, std::int64_t end_unit) {
     sound.wake.notify_all();
 }
 
-SoundOutput* new_sound_output(const Clock& clock) {
+SoundOutput* new_sound_output(std::int64_t clock_origin_ns) {
     auto* sound = new SoundOutput;
-    sound->clock_origin_seconds = static_cast<double>(clock.real_origin_ns) / 1e9;
+    sound->clock_origin_seconds = static_cast<double>(clock_origin_ns) / 1e9;
     sound->renderer.tones.reserve(4096);
     return sound;
 }
@@ -186,14 +188,14 @@ void render_for_device(SoundOutput& sound, double dac_seconds, float* out, unsig
 
 std::int64_t next_device_sample(const SoundOutput& sound) { return sound.next_sample.load(); }
 
-SoundOutputHandle open_sound_output(const Clock& clock) {
-    SoundOutputHandle sound(new_sound_output(clock));
+SoundOutputHandle open_sound_output(std::int64_t clock_origin_ns) {
+    SoundOutputHandle sound(new_sound_output(clock_origin_ns));
     sound->worker = std::thread(run_worker, std::ref(*sound));
     return sound;
 }
 
-SoundOutputHandle sound_output_without_device(const Clock& clock, int sample_rate, double delay_seconds) {
-    SoundOutputHandle sound(new_sound_output(clock));
+SoundOutputHandle sound_output_without_device(std::int64_t clock_origin_ns, int sample_rate, double delay_seconds) {
+    SoundOutputHandle sound(new_sound_output(clock_origin_ns));
     sound->sample_rate = sample_rate;
     sound->renderer.sample_rate = sample_rate;
     sound->delay_seconds = delay_seconds;

@@ -1,5 +1,7 @@
 #pragma once
-// The sound device's side of the tone queue. It is told of every tone as it
+// The sound device's side of the tone queue. Times are on the monotonic
+// clock (CLOCK_MONOTONIC); clock_origin_ns is the moment of cycle 0.
+// It is told of every tone as it
 // is scheduled and renders the schedule; it decides nothing of the timing, so
 // a run without a device (or whose device fails) keeps exactly the same time.
 #include <cstdint>
@@ -19,9 +21,9 @@ using SoundOutputHandle = std::unique_ptr<SoundOutput, SoundOutputDeleter>;
 
 // Opens the default output device in the background, so the first tone is not
 // held up. Never fails: with no device the tones are simply not heard.
-SoundOutputHandle open_sound_output(const Clock& clock);
+SoundOutputHandle open_sound_output(std::int64_t clock_origin_ns);
 // A sound output with no device, fed by hand (tests).
-SoundOutputHandle sound_output_without_device(const Clock& clock, int sample_rate, double delay_seconds);
+SoundOutputHandle sound_output_without_device(std::int64_t clock_origin_ns, int sample_rate, double delay_seconds);
 
 void sound_tone_queued(SoundOutput& sound, const ScheduledTone& tone);
 void sound_stopped(SoundOutput& sound, std::int64_t unit);

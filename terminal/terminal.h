@@ -1,10 +1,13 @@
 #pragma once
 // The real terminal: /dev/tty in raw mode, shown through the writer, read
 // through the key decoder, restored on every way out.
+#include <cstdint>
 #include <memory>
 #include <string>
 
-#include "console/console.h"
+#include "console/keyboard_model.h"
+#include "console/outcome.h"
+#include "console/screen_model.h"
 
 namespace dodoveze {
 

@@ -1,4 +1,4 @@
-#include "console/terminal.h"
+#include "terminal/terminal.h"
 
 #include <cerrno>
 #include <csignal>
@@ -8,10 +8,11 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
-#include "console/key_decoder.h"
-#include "console/terminal_writer.h"
+#include "terminal/key_decoder.h"
+#include "terminal/terminal_writer.h"
 
 namespace dodoveze {
 
@@ -138,11 +139,13 @@ void send(Terminal& terminal, const std::string& bytes) {
     }
 }
 
-std::int64_t now_ms() {
+std::int64_t monotonic_ns() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+    return static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
+
+std::int64_t now_ms() { return monotonic_ns() / 1000000; }
 
 }  // namespace
 
