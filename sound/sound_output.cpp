@@ -1,19 +1,28 @@
-// Sound through PortAudio. The program thread hands tones to the device's
-// callback through a lock-free single-producer ring; the callback only drains
-// the ring and renders, with no locks, allocation or logging. A worker thread
-// opens the device at start and starts the stream only while tones come, so a
-// program waiting for a key costs nothing for sound.
+// The sound output: the program thread hands tones to the sound thread
+// through a lock-free single-producer ring; the sound thread renders the
+// schedule a little ahead of time and pushes it to the device. The device is
+// opened at start in the background, and a stream runs only while tones come,
+// so a program waiting for a key costs nothing for sound.
 #include "sound/sound_output.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
+#include <cstdio>
+#include <csignal>
 #include <mutex>
-#include <portaudio.h>
+#include <poll.h>
+#include <string>
+#include <pthread.h>
+#include <sys/eventfd.h>
 #include <thread>
+#include <unistd.h>
+#include <vector>
 
+#include "sound/sound_device.h"
 #include "sound/tone_renderer.h"
 
 namespace dodoveze {
@@ -22,13 +31,15 @@ namespace {
 
 // The stream is stopped once the generator has been silent this long.
 constexpr double idle_stop_seconds = 3.0;
-// Audio is rendered this much after the schedule, on top of the device's own
-// latency, so a tone queued just before its predecessor ends is still known
-// when the callback reaches the join.
-constexpr double render_margin_seconds = 0.1;
-// Larger differences between the running sample count and the device's clock
-// are corrected by a jump.
+// The device plays schedule time t at t + delay, the delay being at least
+// this, and more if the device holds more.
+constexpr double least_delay_seconds = 0.02;
+constexpr double margin_seconds = 0.008;
+// Larger differences between the running sample count and the device's
+// clock are corrected by a jump.
 constexpr double resync_seconds = 0.02;
+// Asked of ALSA when there is no sound server to say what it plays at.
+constexpr int preferred_rate = 48000;
 
 struct ToneEvent {
     bool stop = false;
@@ -45,98 +56,142 @@ double monotonic_seconds() {
 struct SoundOutput {
     double clock_origin_seconds = 0;  // monotonic time of cycle 0
     double delay_seconds = 0;         // the device plays schedule time t at t + delay
-    double stream_minus_monotonic = 0;
-    int sample_rate = 48000;
+    int sample_rate = preferred_rate;
 
-    // Program thread to callback.
+    // Program thread to sound thread.
     std::array<ToneEvent, 1024> ring{};
     std::atomic<std::uint32_t> written{0};
     std::atomic<std::uint32_t> read{0};
 
-    // Callback only.
+    // Sound thread only.
     ToneRenderer renderer;
-    std::atomic<std::int64_t> next_sample{-1};
 
-    // The worker and the device.
+    // Shared, under the mutex.
     std::mutex mutex;
-    std::condition_variable wake;
     bool want_running = false;
     bool quitting = false;
-    double last_tone_end = 0;  // monotonic seconds, when the last tone queued so far is heard
-    std::int64_t last_end_unit = 0;
-    std::thread worker;
-    PaStream* stream = nullptr;
+    double last_tone_end = 0;  // schedule seconds, when the last tone queued so far ends
+    std::string device_name = "none";
     bool has_device = false;
-    std::atomic<bool> running{false};
+
+    std::atomic<bool> streaming{false};
+    int wake_fd = -1;  // an eventfd: wakes the sound thread
+    std::thread worker;
 };
 
 namespace {
 
-int on_device_buffer(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo* time,
-                     PaStreamCallbackFlags, void* user) {
-    auto& sound = *static_cast<SoundOutput*>(user);
-    double dac = time != nullptr ? time->outputBufferDacTime : 0;
-    if (dac <= 0 && sound.stream != nullptr) dac = Pa_GetStreamTime(sound.stream);
-    render_for_device(sound, dac, static_cast<float*>(output), frames);
-    return paContinue;
+void wake(const SoundOutput& sound) {
+    if (sound.wake_fd < 0) return;
+    const std::uint64_t one = 1;
+    while (::write(sound.wake_fd, &one, sizeof one) < 0 && errno == EINTR) {
+    }
 }
 
-void open_device(SoundOutput& sound) {
-    if (Pa_Initialize() != paNoError) return;
-    const PaDeviceIndex device = Pa_GetDefaultOutputDevice();
-    const PaDeviceInfo* info = device == paNoDevice ? nullptr : Pa_GetDeviceInfo(device);
-    if (info == nullptr) return;
-    PaStreamParameters parameters{};
-    parameters.device = device;
-    parameters.channelCount = 1;
-    parameters.sampleFormat = paFloat32;
-    parameters.suggestedLatency = info->defaultHighOutputLatency;  // fewer wake-ups; the delay hides it
-    for (double rate : {48000.0, info->defaultSampleRate}) {
-        if (Pa_OpenStream(&sound.stream, nullptr, &parameters, rate, paFramesPerBufferUnspecified, paNoFlag,
-                          on_device_buffer, &sound) == paNoError) {
-            break;
-        }
-        sound.stream = nullptr;
+void drain_wakes(const SoundOutput& sound) {
+    std::uint64_t count = 0;
+    while (::read(sound.wake_fd, &count, sizeof count) < 0 && errno == EINTR) {
     }
-    if (sound.stream == nullptr) return;
-    const PaStreamInfo* stream_info = Pa_GetStreamInfo(sound.stream);
-    sound.sample_rate = static_cast<int>(stream_info->sampleRate);
-    sound.renderer.sample_rate = sound.sample_rate;
-    sound.delay_seconds = stream_info->outputLatency + render_margin_seconds;
-    sound.has_device = true;
+}
+
+// Monotonic seconds when the last tone queued so far has been heard to its
+// end. Under the mutex.
+double last_tone_heard(const SoundOutput& sound) {
+    return sound.clock_origin_seconds + sound.last_tone_end + sound.delay_seconds;
+}
+
+SoundDeviceHandle open_default_device() {
+    if (SoundDeviceHandle pulse = open_pulse_device()) return pulse;
+    return open_alsa_device(preferred_rate);
+}
+
+// Feeds the device while tones come, as it asks; the stream stops after a
+// silence. The device says when the next sample is heard, and the schedule
+// is played a fixed delay late, so a block is rendered from the schedule
+// sample heard at that moment. The device's clock and the system's drift
+// apart slowly; a running count of samples follows the device and is moved
+// only when the two differ by more than a little.
+void stream_tones(SoundOutput& sound, SoundDevice& device) {
+    sound.streaming = true;
+    const auto rate = static_cast<double>(sound.sample_rate);
+    {
+        // Everything written must already be decided (a tone is queued at
+        // the latest when it starts): the delay covers the most the device
+        // holds, and a margin for the thread's own lateness.
+        std::lock_guard lock(sound.mutex);
+        sound.delay_seconds = std::max(sound.delay_seconds, device.buffer_seconds() + margin_seconds);
+    }
+    std::vector<float> block;
+    std::int64_t next = -1;
+    for (;;) {
+        drain_wakes(sound);
+        double last_heard = 0;
+        {
+            std::lock_guard lock(sound.mutex);
+            if (sound.quitting) break;
+            last_heard = last_tone_heard(sound);
+        }
+        const double now = monotonic_seconds();
+        if (now > last_heard + idle_stop_seconds) break;
+        if (const std::size_t frames = device.frames_wanted(); frames > 0) {
+            const double latency = device.latency_seconds();
+            if (latency >= 0) {
+                const std::int64_t expected = schedule_sample_heard_at(sound, now + latency);
+                if (next < 0 || std::llabs(expected - next) > std::llround(resync_seconds * rate)) next = expected;
+            } else if (next < 0) {
+                next = schedule_sample_heard_at(sound, now + device.buffer_seconds());
+            }
+            block.resize(frames);
+            render_for_device(sound, next, block.data(), frames);
+            if (!device.write(block.data(), frames)) break;
+            next += static_cast<std::int64_t>(frames);
+        }
+        device.wait(sound.wake_fd, last_heard + idle_stop_seconds - now);
+    }
+    sound.streaming = false;
+    device.stop();
+    std::lock_guard lock(sound.mutex);
+    sound.want_running = false;
 }
 
 void run_worker(SoundOutput& sound) {
-    open_device(sound);
-    std::unique_lock lock(sound.mutex);
-    while (!sound.quitting) {
-        if (!sound.has_device) {
-            sound.wake.wait(lock, [&] { return sound.quitting; });
-            break;
+    // Signals are the program thread's business.
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
+
+    SoundDeviceHandle device = open_default_device();
+    {
+        std::lock_guard lock(sound.mutex);
+        if (device) {
+            sound.sample_rate = device->sample_rate();
+            sound.device_name = device->name();
+            sound.has_device = true;
         }
-        if (sound.want_running && !sound.running) {
-            sound.next_sample = -1;
-            sound.stream_minus_monotonic = Pa_GetStreamTime(sound.stream) - monotonic_seconds();
-            sound.running = Pa_StartStream(sound.stream) == paNoError;
-            if (!sound.running) sound.has_device = false;  // failed: carry on silently
+    }
+    sound.renderer.sample_rate = sound.sample_rate;
+    for (;;) {
+        drain_wakes(sound);
+        bool start = false;
+        {
+            std::lock_guard lock(sound.mutex);
+            if (sound.quitting) break;
+            start = sound.want_running;
         }
-        if (sound.running && monotonic_seconds() > sound.last_tone_end + idle_stop_seconds) {
-            Pa_StopStream(sound.stream);
-            sound.running = false;
-            sound.want_running = false;
-        }
-        if (sound.running) {
-            sound.wake.wait_for(lock, std::chrono::milliseconds(500));
+        if (!start || !device) {
+            if (device) {
+                device->wait(sound.wake_fd, -1);
+            } else {
+                wait_for_fd(sound.wake_fd, -1);
+            }
+        } else if (device->start()) {
+            stream_tones(sound, *device);
         } else {
-            sound.wake.wait(lock, [&] { return sound.quitting || sound.want_running; });
+            device.reset();  // failed: the tones go on unheard
+            std::lock_guard lock(sound.mutex);
+            sound.has_device = false;
         }
     }
-    lock.unlock();
-    if (sound.stream != nullptr) {
-        Pa_AbortStream(sound.stream);
-        Pa_CloseStream(sound.stream);
-    }
-    Pa_Terminate();
 }
 
 void push(SoundOutput& sound, const ToneEvent& event, std::int64_t end_unit) {
@@ -144,12 +199,13 @@ void push(SoundOutput& sound, const ToneEvent& event, std::int64_t end_unit) {
     if (at - sound.read.load(std::memory_order_acquire) >= sound.ring.size()) return;  // cannot happen: 33 at most
     sound.ring[at % sound.ring.size()] = event;
     sound.written.store(at + 1, std::memory_order_release);
-    std::lock_guard lock(sound.mutex);
-    sound.last_end_unit = end_unit;
-    sound.last_tone_end = sound.clock_origin_seconds + static_cast<double>(end_unit * cycles_per_unit) / timer_hz +
-                          sound.delay_seconds;
-    sound.want_running = true;
-    sound.wake.notify_all();
+    {
+        std::lock_guard lock(sound.mutex);
+        sound.last_tone_end = static_cast<double>(end_unit * cycles_per_unit) / timer_hz;
+        sound.want_running = true;
+    }
+    // A running stream picks the tone up at its next block.
+    if (!sound.streaming) wake(sound);
 }
 
 SoundOutput* new_sound_output(std::int64_t clock_origin_ns) {
@@ -161,7 +217,12 @@ SoundOutput* new_sound_output(std::int64_t clock_origin_ns) {
 
 }  // namespace
 
-void render_for_device(SoundOutput& sound, double dac_seconds, float* out, unsigned long frames) {
+std::int64_t schedule_sample_heard_at(const SoundOutput& sound, double monotonic_seconds) {
+    const double schedule_seconds = monotonic_seconds - sound.clock_origin_seconds - sound.delay_seconds;
+    return std::llround(schedule_seconds * sound.sample_rate);
+}
+
+void render_for_device(SoundOutput& sound, std::int64_t first_sample, float* out, std::size_t frames) {
     std::uint32_t at = sound.read.load(std::memory_order_relaxed);
     const std::uint32_t end = sound.written.load(std::memory_order_acquire);
     for (; at != end; ++at) {
@@ -173,24 +234,26 @@ void render_for_device(SoundOutput& sound, double dac_seconds, float* out, unsig
         }
     }
     sound.read.store(at, std::memory_order_release);
-
-    const int rate = sound.sample_rate;
-    const double schedule_seconds =
-        dac_seconds - sound.stream_minus_monotonic - sound.clock_origin_seconds - sound.delay_seconds;
-    const auto expected = static_cast<std::int64_t>(std::llround(schedule_seconds * rate));
-    std::int64_t next = sound.next_sample.load(std::memory_order_relaxed);
-    // The device's clock and the system's drift apart slowly; follow the
-    // device's reported time when they differ by more than a little.
-    if (next < 0 || std::llabs(expected - next) > static_cast<std::int64_t>(resync_seconds * rate)) next = expected;
-    render_tones(sound.renderer, next, out, frames);
-    sound.next_sample.store(next + static_cast<std::int64_t>(frames), std::memory_order_relaxed);
+    render_tones(sound.renderer, first_sample, out, frames);
 }
 
-std::int64_t next_device_sample(const SoundOutput& sound) { return sound.next_sample.load(); }
+std::string sound_output_device(SoundOutput& sound) {
+    std::lock_guard lock(sound.mutex);
+    return sound.device_name + " " + std::to_string(sound.sample_rate);
+}
+
+void wait_for_fd(int fd, double seconds) {
+    pollfd wanted{fd, POLLIN, 0};
+    const int timeout_ms = seconds < 0 ? -1 : static_cast<int>(std::ceil(std::clamp(seconds, 0.001, 60.0) * 1000));
+    while (::poll(&wanted, 1, timeout_ms) < 0 && errno == EINTR) {
+    }
+}
 
 SoundOutputHandle open_sound_output(std::int64_t clock_origin_ns) {
     SoundOutputHandle sound(new_sound_output(clock_origin_ns));
-    sound->worker = std::thread(run_worker, std::ref(*sound));
+    sound->delay_seconds = least_delay_seconds;
+    sound->wake_fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (sound->wake_fd >= 0) sound->worker = std::thread(run_worker, std::ref(*sound));
     return sound;
 }
 
@@ -223,7 +286,7 @@ void finish_sound_output(SoundOutput& sound, bool promptly) {
             double heard_at = 0;
             {
                 std::lock_guard lock(sound.mutex);
-                heard_at = sound.running ? sound.last_tone_end : 0;
+                heard_at = sound.has_device && sound.want_running ? last_tone_heard(sound) : 0;
             }
             if (monotonic_seconds() >= heard_at || std::chrono::steady_clock::now() >= limit) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -232,14 +295,15 @@ void finish_sound_output(SoundOutput& sound, bool promptly) {
     {
         std::lock_guard lock(sound.mutex);
         sound.quitting = true;
-        sound.wake.notify_all();
     }
+    wake(sound);
     if (sound.worker.joinable()) sound.worker.join();
 }
 
 void SoundOutputDeleter::operator()(SoundOutput* sound) const {
     if (sound == nullptr) return;
     finish_sound_output(*sound, true);
+    if (sound->wake_fd >= 0) ::close(sound->wake_fd);
     delete sound;
 }
 

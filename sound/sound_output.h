@@ -4,8 +4,10 @@
 // It is told of every tone as it
 // is scheduled and renders the schedule; it decides nothing of the timing, so
 // a run without a device (or whose device fails) keeps exactly the same time.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "console/clock.h"
 #include "console/tones.h"
@@ -19,8 +21,9 @@ struct SoundOutputDeleter {
 };
 using SoundOutputHandle = std::unique_ptr<SoundOutput, SoundOutputDeleter>;
 
-// Opens the default output device in the background, so the first tone is not
-// held up. Never fails: with no device the tones are simply not heard.
+// Opens the default output in the background (the sound server, else ALSA's
+// default device), so the first tone is not held up. Never fails: with no
+// device the tones are simply not heard, on the same schedule.
 SoundOutputHandle open_sound_output(std::int64_t clock_origin_ns);
 // A sound output with no device, fed by hand (tests).
 SoundOutputHandle sound_output_without_device(std::int64_t clock_origin_ns, int sample_rate, double delay_seconds);
@@ -31,10 +34,13 @@ void sound_stopped(SoundOutput& sound, std::int64_t unit);
 // device; promptly: closes it at once.
 void finish_sound_output(SoundOutput& sound, bool promptly);
 
-// What the device callback does: renders the buffer that the device will play
-// at stream time dac_seconds. Exposed for tests of the time mapping.
-void render_for_device(SoundOutput& sound, double dac_seconds, float* out, unsigned long frames);
-// The schedule sample that the next buffer starts at, or -1.
-std::int64_t next_device_sample(const SoundOutput& sound);
+// The schedule's sample (sample 0 is the start of tone unit 0) that is heard
+// at a monotonic time.
+std::int64_t schedule_sample_heard_at(const SoundOutput& sound, double monotonic_seconds);
+// What the sound thread does for each block: takes the tones queued so far
+// and renders the schedule from first_sample on. Exposed for tests.
+void render_for_device(SoundOutput& sound, std::int64_t first_sample, float* out, std::size_t frames);
+// The device in use and its rate, such as "pulse 44100" or "none 48000".
+std::string sound_output_device(SoundOutput& sound);
 
 }  // namespace dodoveze

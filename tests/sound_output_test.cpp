@@ -10,13 +10,17 @@
 
 using namespace dodoveze;
 
-TEST(SoundOutput, TheDeviceBufferPlaysTheScheduleLateByTheDelay) {
+TEST(SoundOutput, TheDevicePlaysTheScheduleLateByTheDelay) {
     auto sound = sound_output_without_device(5'000'000'000, 48000, 0.25);  // cycle 0 at monotonic 5 s
+    // Heard at monotonic 5 s + 0.25 s: schedule sample 0; a millisecond later, 48 samples on.
+    EXPECT_EQ(schedule_sample_heard_at(*sound, 5.25), 0);
+    EXPECT_EQ(schedule_sample_heard_at(*sound, 5.251), 48);
+    EXPECT_EQ(schedule_sample_heard_at(*sound, 5.0), -12000);
+
     const ScheduledTone tone{100, 1492, 144};
     sound_tone_queued(*sound, tone);
-    // A buffer the device plays at monotonic 5 s + 0.25 s holds schedule sample 0 onwards.
     std::vector<float> buffer(48000);
-    render_for_device(*sound, 5.25, buffer.data(), buffer.size());
+    render_for_device(*sound, 0, buffer.data(), buffer.size());
     const std::int64_t start = sample_of_unit(48000, 100);
     const std::int64_t end = sample_of_unit(48000, 244);
     for (std::int64_t i = 0; i <= start; ++i) ASSERT_EQ(buffer[static_cast<std::size_t>(i)], 0.0f) << i;
@@ -24,20 +28,6 @@ TEST(SoundOutput, TheDeviceBufferPlaysTheScheduleLateByTheDelay) {
     for (std::int64_t i = start + 1; i < end; ++i) sounded = sounded || buffer[static_cast<std::size_t>(i)] != 0.0f;
     EXPECT_TRUE(sounded);
     for (std::size_t i = static_cast<std::size_t>(end); i < buffer.size(); ++i) ASSERT_EQ(buffer[i], 0.0f) << i;
-    EXPECT_EQ(next_device_sample(*sound), 48000);
-}
-
-TEST(SoundOutput, SmallClockDifferencesDoNotMoveTheSampleCount) {
-    auto sound = sound_output_without_device(0, 48000, 0.1);
-    std::vector<float> buffer(480);
-    render_for_device(*sound, 1.0, buffer.data(), buffer.size());
-    const std::int64_t after_first = next_device_sample(*sound);
-    // The next buffer reported 2 ms early: the running count holds (no jump, no click).
-    render_for_device(*sound, 1.0 + 0.01 - 0.002, buffer.data(), buffer.size());
-    EXPECT_EQ(next_device_sample(*sound), after_first + 480);
-    // Far off (the device stalled): the count follows the device's time.
-    render_for_device(*sound, 3.0, buffer.data(), buffer.size());
-    EXPECT_EQ(next_device_sample(*sound), std::llround((3.0 - 0.1) * 48000) + 480);
 }
 
 TEST(SoundOutput, WithoutADeviceEverythingCarriesOnAndEndsPromptly) {

@@ -1,0 +1,158 @@
+// Sound through ALSA's default device, for systems with no sound server.
+// ALSA reports its own errors on stderr, which is the screen here, so its
+// error handler is replaced by one that says nothing.
+#include <alsa/asoundlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <poll.h>
+#include <vector>
+
+#include "sound/sound_device.h"
+
+namespace dodoveze {
+
+namespace {
+
+constexpr unsigned buffer_us = 25000;
+constexpr unsigned period_us = 12500;
+
+void say_nothing(const char*, int, const char*, int, const char*, ...) {}
+
+class AlsaDevice final : public SoundDevice {
+public:
+    explicit AlsaDevice(int preferred_rate) : rate_(static_cast<unsigned>(preferred_rate)) {}
+    ~AlsaDevice() override { stop(); }
+
+    // Learns the rate the device takes nearest to the preferred one; the
+    // device itself is held only while tones play.
+    bool open() {
+        if (!start()) return false;
+        stop();
+        return true;
+    }
+
+    const char* name() const override { return "alsa"; }
+    int sample_rate() const override { return static_cast<int>(rate_); }
+
+    bool start() override {
+        if (pcm_ != nullptr) return true;
+        if (snd_pcm_open(&pcm_, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
+            pcm_ = nullptr;
+            return false;
+        }
+        if (!configure()) {
+            stop();
+            return false;
+        }
+        return true;
+    }
+
+    double buffer_seconds() const override { return static_cast<double>(buffer_frames_) / rate_; }
+
+    std::size_t frames_wanted() override {
+        if (pcm_ == nullptr) return 0;
+        snd_pcm_sframes_t avail = snd_pcm_avail_update(pcm_);
+        if (avail < 0) {
+            // An underrun: the stream starts again with what comes next.
+            if (snd_pcm_recover(pcm_, static_cast<int>(avail), 1) < 0) return 0;
+            avail = snd_pcm_avail_update(pcm_);
+        }
+        return avail >= static_cast<snd_pcm_sframes_t>(period_frames_) ? static_cast<std::size_t>(avail) : 0;
+    }
+
+    double latency_seconds() override {
+        snd_pcm_sframes_t frames = 0;
+        if (pcm_ == nullptr || snd_pcm_delay(pcm_, &frames) < 0) return -1;
+        return frames < 0 ? 0 : static_cast<double>(frames) / rate_;
+    }
+
+    bool write(const float* samples, std::size_t count) override {
+        if (pcm_ == nullptr) return false;
+        const float* frames = samples;
+        if (channels_ > 1) {
+            wide_.resize(count * channels_);
+            for (std::size_t i = 0; i < count; ++i) {
+                std::fill_n(wide_.begin() + static_cast<std::ptrdiff_t>(i * channels_), channels_, samples[i]);
+            }
+            frames = wide_.data();
+        }
+        std::size_t done = 0;
+        while (done < count) {
+            const snd_pcm_sframes_t n =
+                snd_pcm_writei(pcm_, frames + done * channels_, static_cast<snd_pcm_uframes_t>(count - done));
+            if (n == -EAGAIN) break;  // full: the rest is not wanted yet
+            if (n >= 0) {
+                done += static_cast<std::size_t>(n);
+            } else if (snd_pcm_recover(pcm_, static_cast<int>(n), 1) < 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void stop() override {
+        if (pcm_ == nullptr) return;
+        snd_pcm_drop(pcm_);
+        snd_pcm_close(pcm_);
+        pcm_ = nullptr;
+    }
+
+    void wait(int wake_fd, double seconds) override {
+        std::array<pollfd, 16> fds{};
+        fds[0] = pollfd{wake_fd, POLLIN, 0};
+        int count = 0;
+        if (pcm_ != nullptr) {
+            count = snd_pcm_poll_descriptors(pcm_, fds.data() + 1, static_cast<unsigned>(fds.size() - 1));
+            if (count < 0) count = 0;
+        }
+        const int timeout_ms = seconds < 0 ? -1 : static_cast<int>(std::ceil(std::clamp(seconds, 0.001, 60.0) * 1000));
+        while (::poll(fds.data(), static_cast<nfds_t>(count + 1), timeout_ms) < 0 && errno == EINTR) {
+        }
+    }
+
+private:
+    bool configure() {
+        snd_pcm_hw_params_t* hw = nullptr;
+        snd_pcm_hw_params_alloca(&hw);
+        unsigned buffer = buffer_us;
+        unsigned period = period_us;
+        int dir = 0;
+        if (snd_pcm_hw_params_any(pcm_, hw) < 0 ||
+            snd_pcm_hw_params_set_access(pcm_, hw, SND_PCM_ACCESS_RW_INTERLEAVED) < 0 ||
+            snd_pcm_hw_params_set_format(pcm_, hw, SND_PCM_FORMAT_FLOAT) < 0 ||
+            snd_pcm_hw_params_set_rate_resample(pcm_, hw, 0) < 0 ||
+            snd_pcm_hw_params_set_channels_near(pcm_, hw, &channels_) < 0 ||
+            snd_pcm_hw_params_set_rate_near(pcm_, hw, &rate_, &dir) < 0 ||
+            snd_pcm_hw_params_set_buffer_time_near(pcm_, hw, &buffer, &dir) < 0 ||
+            snd_pcm_hw_params_set_period_time_near(pcm_, hw, &period, &dir) < 0 || snd_pcm_hw_params(pcm_, hw) < 0) {
+            return false;
+        }
+        snd_pcm_uframes_t frames = 0;
+        snd_pcm_hw_params_get_buffer_size(hw, &frames);
+        buffer_frames_ = frames;
+        snd_pcm_hw_params_get_period_size(hw, &frames, &dir);
+        period_frames_ = frames;
+        return snd_pcm_prepare(pcm_) >= 0;
+    }
+
+    snd_pcm_t* pcm_ = nullptr;
+    unsigned rate_;
+    unsigned channels_ = 1;
+    snd_pcm_uframes_t buffer_frames_ = 0;
+    snd_pcm_uframes_t period_frames_ = 0;
+    std::vector<float> wide_;
+};
+
+}  // namespace
+
+SoundDeviceHandle open_alsa_device(int preferred_rate) {
+    snd_lib_error_set_handler(say_nothing);
+    auto device = std::make_unique<AlsaDevice>(preferred_rate);
+    if (!device->open()) return nullptr;
+    return device;
+}
+
+}  // namespace dodoveze

@@ -1,0 +1,47 @@
+#pragma once
+// One sound output device: the system's default output, opened as it is,
+// never chosen from a list. The sound thread alone uses it. A stream plays
+// at the device's own pace; the device asks for samples as it needs them and
+// says how long until the next one written is heard. One file per kind of
+// device: pulse_device.cpp (the desktop's sound server), alsa_device.cpp
+// (ALSA's default device, for systems without a server).
+#include <cstddef>
+#include <memory>
+
+namespace dodoveze {
+
+class SoundDevice {
+public:
+    virtual ~SoundDevice() = default;
+    virtual const char* name() const = 0;
+    // Samples per second of the stream, the device's own so nothing resamples.
+    virtual int sample_rate() const = 0;
+    // Opens a stream; nothing plays and nothing wakes up between stop() and start().
+    virtual bool start() = 0;
+    // The most that a sample written now can wait before it is heard; known
+    // once the stream is open.
+    virtual double buffer_seconds() const = 0;
+    // Mono samples the device asks for now; 0 while it holds enough.
+    virtual std::size_t frames_wanted() = 0;
+    // Seconds from now until the next sample written is heard, or negative
+    // when the device cannot say yet.
+    virtual double latency_seconds() = 0;
+    // Appends samples to the stream; false when the device failed.
+    virtual bool write(const float* samples, std::size_t count) = 0;
+    // Ends the stream at once.
+    virtual void stop() = 0;
+    // Sleeps until the device asks for samples, wake_fd is readable or
+    // seconds have passed (seconds < 0: no limit).
+    virtual void wait(int wake_fd, double seconds) = 0;
+};
+
+using SoundDeviceHandle = std::unique_ptr<SoundDevice>;
+
+// Each returns null when its kind of device is not there. Neither prints.
+SoundDeviceHandle open_pulse_device();
+SoundDeviceHandle open_alsa_device(int preferred_rate);
+
+// Waits for fd to become readable, at most seconds (negative: no limit).
+void wait_for_fd(int fd, double seconds);
+
+}  // namespace dodoveze
