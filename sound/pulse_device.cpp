@@ -21,8 +21,8 @@ namespace {
 constexpr double answer_timeout_seconds = 2.0;
 // The latency asked for: what the server holds ahead of playing, its own
 // share included. The server asks for more in steps of the request size.
-constexpr double target_seconds = 0.025;
-constexpr double request_seconds = 0.0125;
+constexpr double target_seconds = 0.03;
+constexpr double request_seconds = 0.015;
 
 class PulseDevice final : public SoundDevice {
 public:
@@ -120,6 +120,14 @@ public:
     }
 
     void wait(int wake_fd, double seconds) override {
+        if (stream_ != nullptr) {
+            // While streaming, wake once per request's worth of time and
+            // handle all the server sent meanwhile in one go, rather than
+            // for each of its messages.
+            wait_for_fd(wake_fd, seconds < 0 ? request_seconds : std::min(seconds, request_seconds));
+            pa_mainloop_iterate(loop_, 0, nullptr);
+            return;
+        }
         wake_fd_ = wake_fd;
         // Whole milliseconds, rounded up: the loop polls in milliseconds and
         // would spin through a shorter wait.

@@ -34,10 +34,11 @@ constexpr double idle_stop_seconds = 3.0;
 // The device plays schedule time t at t + delay, the delay being at least
 // this, and more if the device holds more.
 constexpr double least_delay_seconds = 0.02;
-constexpr double margin_seconds = 0.008;
+constexpr double margin_seconds = 0.004;
 // Larger differences between the running sample count and the device's
-// clock are corrected by a jump.
+// clock are corrected by a jump; in a silence, smaller ones too.
 constexpr double resync_seconds = 0.02;
+constexpr double silent_resync_seconds = 0.0005;
 // Asked of ALSA when there is no sound server to say what it plays at.
 constexpr int preferred_rate = 48000;
 
@@ -137,9 +138,15 @@ void stream_tones(SoundOutput& sound, SoundDevice& device) {
             const double latency = device.latency_seconds();
             if (latency >= 0) {
                 const std::int64_t expected = schedule_sample_heard_at(sound, now + latency);
-                if (next < 0 || std::llabs(expected - next) > std::llround(resync_seconds * rate)) next = expected;
+                const std::int64_t off = std::llabs(expected - next);
+                // Moving the count is heard as a click while a tone sounds,
+                // and not at all in a silence.
+                if (next < 0 || off > std::llround(resync_seconds * rate) ||
+                    (off > std::llround(silent_resync_seconds * rate) && renderer_silent_at(sound.renderer, next))) {
+                    next = expected;
+                }
             } else if (next < 0) {
-                next = schedule_sample_heard_at(sound, now + device.buffer_seconds());
+                next = schedule_sample_heard_at(sound, now);  // the earliest it can be heard
             }
             block.resize(frames);
             render_for_device(sound, next, block.data(), frames);

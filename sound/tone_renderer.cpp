@@ -17,7 +17,7 @@ bool audible(const ScheduledTone& tone) { return tone.divisor > highest_silent_d
 double band_limited_square(double phase, int harmonics) {
     const double theta = 2 * pi * phase;
     const double s1 = std::sin(theta);
-    const double step = 2 * std::cos(2 * theta);
+    const double step = 2 - 4 * s1 * s1;  // 2 cos(2 theta), without a second call
     double previous = -s1;  // sin(-theta)
     double current = s1;
     double sum = s1;
@@ -56,6 +56,15 @@ void renderer_forget_finished(ToneRenderer& renderer) {
     renderer.current -= drop;
 }
 
+bool renderer_silent_at(const ToneRenderer& r, std::int64_t sample) {
+    for (std::size_t i = r.current; i < r.tones.size(); ++i) {
+        const ScheduledTone& tone = r.tones[i];
+        if (sample_of_unit(r.sample_rate, tone.start_unit) > sample) return true;
+        if (sample_of_unit(r.sample_rate, tone.end_unit()) > sample) return !audible(tone);
+    }
+    return true;
+}
+
 void render_tones(ToneRenderer& r, std::int64_t first_sample, float* out, std::size_t count) {
     const int rate = r.sample_rate;
     const double cutoff = std::min(20000.0, 0.45 * rate);
@@ -65,33 +74,47 @@ void render_tones(ToneRenderer& r, std::int64_t first_sample, float* out, std::s
         if (r.stop_unit >= 0 && r.stop_unit < end_unit) end_unit = r.stop_unit;
         return sample_of_unit(rate, end_unit);
     };
+    // What the current tone needs, worked out once per tone rather than per sample.
+    struct Current {
+        std::size_t index = static_cast<std::size_t>(-1);
+        std::int64_t start = 0, end = 0;
+        bool audible = false, from_silence = false, into_silence = false;
+        double frequency = 0;
+        int harmonics = 0;
+    } c;
+    auto look_at_current = [&] {
+        const ScheduledTone& tone = r.tones[r.current];
+        c.index = r.current;
+        c.start = sample_of_unit(rate, tone.start_unit);
+        c.end = end_sample(tone);
+        c.audible = audible(tone);
+        c.from_silence = r.current == 0 || r.tones[r.current - 1].end_unit() != tone.start_unit ||
+                         !audible(r.tones[r.current - 1]);
+        c.into_silence = r.current + 1 >= r.tones.size() || r.tones[r.current + 1].start_unit != tone.end_unit() ||
+                         !audible(r.tones[r.current + 1]) || c.end != sample_of_unit(rate, tone.end_unit());
+        c.frequency = static_cast<double>(timer_hz) / tone.divisor;
+        c.harmonics = static_cast<int>((cutoff / c.frequency + 1) / 2);
+    };
     for (std::size_t i = 0; i < count; ++i) {
         const std::int64_t n = first_sample + static_cast<std::int64_t>(i);
-        while (r.current < r.tones.size() && end_sample(r.tones[r.current]) <= n) ++r.current;
+        while (r.current < r.tones.size() && (c.index == r.current ? c.end : end_sample(r.tones[r.current])) <= n) {
+            ++r.current;
+        }
         out[i] = 0;
         if (r.current >= r.tones.size()) {
             r.phase = 0;
             continue;
         }
-        const ScheduledTone& tone = r.tones[r.current];
-        const std::int64_t start = sample_of_unit(rate, tone.start_unit);
-        const std::int64_t end = end_sample(tone);
-        if (n < start || !audible(tone)) {
+        if (c.index != r.current) look_at_current();
+        if (n < c.start || !c.audible) {
             r.phase = 0;
             continue;
         }
-        const bool from_silence = r.current == 0 || r.tones[r.current - 1].end_unit() != tone.start_unit ||
-                                  !audible(r.tones[r.current - 1]);
-        const bool into_silence = r.current + 1 >= r.tones.size() ||
-                                  r.tones[r.current + 1].start_unit != tone.end_unit() ||
-                                  !audible(r.tones[r.current + 1]) || end != sample_of_unit(rate, tone.end_unit());
         double envelope = 1;
-        if (from_silence && n - start < fade) envelope *= raised_cosine(static_cast<double>(n - start) / fade);
-        if (into_silence && end - n <= fade) envelope *= raised_cosine(static_cast<double>(end - n) / fade);
-        const double frequency = static_cast<double>(timer_hz) / tone.divisor;
-        const int harmonics = static_cast<int>((cutoff / frequency + 1) / 2);
-        out[i] = static_cast<float>(tone_amplitude * envelope * band_limited_square(r.phase, harmonics));
-        r.phase += frequency / rate;
+        if (c.from_silence && n - c.start < fade) envelope *= raised_cosine(static_cast<double>(n - c.start) / fade);
+        if (c.into_silence && c.end - n <= fade) envelope *= raised_cosine(static_cast<double>(c.end - n) / fade);
+        out[i] = static_cast<float>(tone_amplitude * envelope * band_limited_square(r.phase, c.harmonics));
+        r.phase += c.frequency / rate;
         r.phase -= std::floor(r.phase);
     }
 }

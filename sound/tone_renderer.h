@@ -29,6 +29,8 @@ void renderer_add(ToneRenderer& renderer, const ScheduledTone& tone);
 // Drops finished tones to keep the list short; allocates nothing.
 // (renderer_add grows the list only when it is full of unfinished tones.)
 void renderer_forget_finished(ToneRenderer& renderer);
+// Whether nothing sounds at the sample, as far as the tones added so far go.
+bool renderer_silent_at(const ToneRenderer& renderer, std::int64_t sample);
 // Fills out[0..count) with the samples from first_sample on (sample 0 is the
 // start of tone unit 0).
 void render_tones(ToneRenderer& renderer, std::int64_t first_sample, float* out, std::size_t count);
