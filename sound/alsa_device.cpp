@@ -60,7 +60,7 @@ public:
             if (snd_pcm_recover(pcm_, static_cast<int>(avail), 1) < 0) return 0;
             avail = snd_pcm_avail_update(pcm_);
         }
-        return avail >= static_cast<snd_pcm_sframes_t>(period_frames_) ? static_cast<std::size_t>(avail) : 0;
+        return avail > 0 ? static_cast<std::size_t>(avail) : 0;
     }
 
     double latency_seconds() override {

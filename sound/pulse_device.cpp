@@ -120,14 +120,6 @@ public:
     }
 
     void wait(int wake_fd, double seconds) override {
-        if (stream_ != nullptr) {
-            // While streaming, wake once per request's worth of time and
-            // handle all the server sent meanwhile in one go, rather than
-            // for each of its messages.
-            wait_for_fd(wake_fd, seconds < 0 ? request_seconds : std::min(seconds, request_seconds));
-            pa_mainloop_iterate(loop_, 0, nullptr);
-            return;
-        }
         wake_fd_ = wake_fd;
         // Whole milliseconds, rounded up: the loop polls in milliseconds and
         // would spin through a shorter wait.

@@ -18,10 +18,10 @@ public:
     virtual int sample_rate() const = 0;
     // Opens a stream; nothing plays and nothing wakes up between stop() and start().
     virtual bool start() = 0;
-    // The most that a sample written now can wait before it is heard; known
-    // once the stream is open.
+    // How much the device is kept holding: a sample written now is heard
+    // at most this much later. Known once the stream is open.
     virtual double buffer_seconds() const = 0;
-    // Mono samples the device asks for now; 0 while it holds enough.
+    // How many mono samples can be written now without waiting.
     virtual std::size_t frames_wanted() = 0;
     // Seconds from now until the next sample written is heard, or negative
     // when the device cannot say yet.
@@ -30,8 +30,8 @@ public:
     virtual bool write(const float* samples, std::size_t count) = 0;
     // Ends the stream at once.
     virtual void stop() = 0;
-    // Sleeps until the device asks for samples, wake_fd is readable or
-    // seconds have passed (seconds < 0: no limit).
+    // Sleeps until the device has room for a new block, wake_fd is readable
+    // or seconds have passed (seconds < 0: no limit).
     virtual void wait(int wake_fd, double seconds) = 0;
 };
 

@@ -36,9 +36,8 @@ constexpr double idle_stop_seconds = 3.0;
 constexpr double least_delay_seconds = 0.02;
 constexpr double margin_seconds = 0.004;
 // Larger differences between the running sample count and the device's
-// clock are corrected by a jump; in a silence, smaller ones too.
+// clock are corrected by a jump.
 constexpr double resync_seconds = 0.02;
-constexpr double silent_resync_seconds = 0.0005;
 // Asked of ALSA when there is no sound server to say what it plays at.
 constexpr int preferred_rate = 48000;
 
@@ -124,6 +123,7 @@ void stream_tones(SoundOutput& sound, SoundDevice& device) {
     }
     std::vector<float> block;
     std::int64_t next = -1;
+    int reports = 0;
     for (;;) {
         drain_wakes(sound);
         double last_heard = 0;
@@ -134,15 +134,15 @@ void stream_tones(SoundOutput& sound, SoundDevice& device) {
         }
         const double now = monotonic_seconds();
         if (now > last_heard + idle_stop_seconds) break;
-        if (const std::size_t frames = device.frames_wanted(); frames > 0) {
+        const std::size_t frames = device.frames_wanted();
+        if (frames > 0) {
             const double latency = device.latency_seconds();
             if (latency >= 0) {
+                // The first reports come before the stream plays and are
+                // rough; the second is taken, and only a large difference
+                // moves the count after that (a jump is a click in a tone).
                 const std::int64_t expected = schedule_sample_heard_at(sound, now + latency);
-                const std::int64_t off = std::llabs(expected - next);
-                // Moving the count is heard as a click while a tone sounds,
-                // and not at all in a silence.
-                if (next < 0 || off > std::llround(resync_seconds * rate) ||
-                    (off > std::llround(silent_resync_seconds * rate) && renderer_silent_at(sound.renderer, next))) {
+                if (++reports <= 2 || std::llabs(expected - next) > std::llround(resync_seconds * rate)) {
                     next = expected;
                 }
             } else if (next < 0) {

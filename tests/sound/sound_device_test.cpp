@@ -1,0 +1,322 @@
+// The sound output against real devices: a private sound server with a null
+// sink whose monitor is recorded, ALSA's default device routed to a file,
+// and systems with neither or with a broken configuration. Each run is a
+// separate process (the sound probe), so every one starts from its own
+// environment as the program does.
+#include <gtest/gtest.h>
+
+#include <pulse/simple.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "console/clock.h"
+#include "sound/tone_renderer.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace dodoveze;
+
+constexpr int sink_rate = 44100;  // not the 48000 the output asks ALSA for: the server's rate must win
+
+double monotonic_seconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+std::string temporary_directory() {
+    char name[] = "/tmp/dodoveze-sound-XXXXXX";
+    return ::mkdtemp(name) != nullptr ? name : "";
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+bool on_path(const std::string& program) {
+    return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Starts a program with changes to the environment (an empty value removes
+// the variable), its output in files.
+pid_t spawn(const std::vector<std::string>& args, const std::map<std::string, std::string>& changes,
+            const std::string& out_path, const std::string& err_path) {
+    std::vector<std::string> env_strings;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        if (changes.count(entry.substr(0, entry.find('='))) == 0) env_strings.push_back(entry);
+    }
+    for (const auto& [name, value] : changes) {
+        if (!value.empty()) env_strings.push_back(name + "=" + value);
+    }
+    std::vector<char*> env;
+    for (std::string& s : env_strings) env.push_back(s.data());
+    env.push_back(nullptr);
+    std::vector<std::string> arg_strings = args;
+    std::vector<char*> argv;
+    for (std::string& s : arg_strings) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), env.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+struct ProbeRun {
+    int status = -1;
+    std::string err;
+    std::string device;
+    std::int64_t origin_ns = 0;
+    std::vector<ScheduledTone> tones;
+    double late_ms = 0;
+    double seconds = 0;
+};
+
+ProbeRun run_probe(const std::string& dir, const std::vector<std::string>& args,
+                   const std::map<std::string, std::string>& env) {
+    std::vector<std::string> argv{DODOVEZE_SOUND_PROBE};
+    argv.insert(argv.end(), args.begin(), args.end());
+    ProbeRun run;
+    const double before = monotonic_seconds();
+    const pid_t pid = spawn(argv, env, dir + "/probe.out", dir + "/probe.err");
+    int status = 0;
+    if (pid > 0 && ::waitpid(pid, &status, 0) == pid) run.status = status;
+    run.seconds = monotonic_seconds() - before;
+    run.err = read_file(dir + "/probe.err");
+    std::istringstream out(read_file(dir + "/probe.out"));
+    std::string word;
+    while (out >> word) {
+        if (word == "device") {
+            std::string name, rate;
+            out >> name >> rate;
+            run.device = name + " " + rate;
+        } else if (word == "origin_ns") {
+            out >> run.origin_ns;
+        } else if (word == "tone") {
+            ScheduledTone tone{};
+            out >> tone.start_unit >> tone.divisor >> tone.length;
+            run.tones.push_back(tone);
+        } else if (word == "late_ms") {
+            out >> run.late_ms;
+        }
+    }
+    return run;
+}
+
+// What the tones are on the schedule's own sample grid (sample 0 is cycle 0).
+std::vector<float> render_expected(const std::vector<ScheduledTone>& tones, int rate) {
+    ToneRenderer renderer;
+    renderer.sample_rate = rate;
+    for (const ScheduledTone& tone : tones) renderer_add(renderer, tone);
+    const std::int64_t end = sample_of_unit(rate, tones.back().end_unit()) + rate / 10;
+    std::vector<float> samples(static_cast<std::size_t>(end));
+    render_tones(renderer, 0, samples.data(), samples.size());
+    return samples;
+}
+
+std::size_t first_loud(const std::vector<float>& samples, std::size_t from = 0) {
+    for (std::size_t i = from; i < samples.size(); ++i) {
+        if (std::fabs(samples[i]) > 0.1f) return i;
+    }
+    return samples.size();
+}
+
+// The runs of sound in the expected signal, split at silences of 5 ms or more.
+std::vector<std::pair<std::size_t, std::size_t>> sounding_runs(const std::vector<float>& samples, int rate) {
+    std::vector<std::pair<std::size_t, std::size_t>> runs;
+    const std::size_t gap = static_cast<std::size_t>(rate / 200);
+    std::size_t i = 0;
+    while (i < samples.size()) {
+        while (i < samples.size() && samples[i] == 0.0f) ++i;
+        if (i >= samples.size()) break;
+        const std::size_t begin = i;
+        std::size_t last = i;
+        while (i < samples.size() && i - last < gap) {
+            if (samples[i] != 0.0f) last = i;
+            ++i;
+        }
+        runs.emplace_back(begin, last + 1);
+    }
+    return runs;
+}
+
+// A private sound server: a null sink named "rec" at 44.1 kHz on a socket in
+// a temporary directory, and a recorder of the sink's monitor.
+class PrivateSoundServer {
+public:
+    PrivateSoundServer() : dir_(temporary_directory()) {
+        server_ = "unix:" + dir_ + "/socket";
+        pid_ = spawn({"pulseaudio", "--daemonize=no", "-n", "--exit-idle-time=-1", "--use-pid-file=no", "-F",
+                      "/dev/null", "--load=module-native-protocol-unix auth-anonymous=1 socket=" + dir_ + "/socket",
+                      "--load=module-null-sink sink_name=rec format=s16le channels=2 rate=" +
+                          std::to_string(sink_rate)},
+                     {{"HOME", dir_}, {"XDG_RUNTIME_DIR", dir_}, {"PULSE_SERVER", ""}}, dir_ + "/server.out",
+                     dir_ + "/server.err");
+        struct stat st{};
+        for (int i = 0; i < 500 && ::stat((dir_ + "/socket").c_str(), &st) != 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ~PrivateSoundServer() {
+        stop_recording();
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        std::system(("rm -rf '" + dir_ + "'").c_str());
+    }
+    bool running() const { return pid_ > 0 && ::kill(pid_, 0) == 0; }
+    const std::string& server() const { return server_; }
+    const std::string& dir() const { return dir_; }
+
+    bool start_recording() {
+        const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(sink_rate), 1};
+        pa_buffer_attr attr{};
+        attr.maxlength = static_cast<std::uint32_t>(-1);
+        attr.fragsize = static_cast<std::uint32_t>(sink_rate / 200 * sizeof(float));
+        int error = 0;
+        recorder_ = pa_simple_new(server_.c_str(), "dodoveze tests", PA_STREAM_RECORD, "rec.monitor", "monitor",
+                                  &spec, nullptr, &attr, &error);
+        if (recorder_ == nullptr) return false;
+        recording_ = true;
+        thread_ = std::thread([this] {
+            std::vector<float> chunk(static_cast<std::size_t>(sink_rate / 200));
+            int error = 0;
+            while (recording_) {
+                if (pa_simple_read(recorder_, chunk.data(), chunk.size() * sizeof(float), &error) < 0) break;
+                const double now = monotonic_seconds();
+                const double latency = static_cast<double>(pa_simple_get_latency(recorder_, &error)) / 1e6;
+                samples_.insert(samples_.end(), chunk.begin(), chunk.end());
+                // When the recording's first sample was played.
+                starts_.push_back(now - latency - static_cast<double>(samples_.size()) / sink_rate);
+            }
+        });
+        return true;
+    }
+    void stop_recording() {
+        if (recorder_ == nullptr) return;
+        recording_ = false;
+        thread_.join();
+        pa_simple_free(recorder_);
+        recorder_ = nullptr;
+    }
+    const std::vector<float>& recording() const { return samples_; }
+    // When the recording's sample was played, by the reads of the half
+    // second after it (a monitor's count of samples slips when the sink
+    // changes its pace, as it does when a stream comes or goes).
+    double played_at(std::size_t sample) const {
+        const std::size_t chunk = static_cast<std::size_t>(sink_rate / 200);
+        const std::size_t from = std::min(sample / chunk + 1, starts_.size() - 1);
+        const std::size_t to = std::min(starts_.size(), from + 100);
+        std::vector<double> near(starts_.begin() + static_cast<long>(from), starts_.begin() + static_cast<long>(to));
+        std::sort(near.begin(), near.end());
+        return near[near.size() / 2] + static_cast<double>(sample) / sink_rate;
+    }
+
+private:
+    std::string dir_;
+    std::string server_;
+    pid_t pid_ = -1;
+    pa_simple* recorder_ = nullptr;
+    std::atomic<bool> recording_{false};
+    std::thread thread_;
+    std::vector<float> samples_;
+    std::vector<double> starts_;
+};
+
+TEST(SoundDevices, TheSoundServerPlaysTheScheduleExactlyAndPromptly) {
+    if (!on_path("pulseaudio")) GTEST_SKIP() << "no pulseaudio on this machine (scripts/install-deps installs it)";
+    PrivateSoundServer server;
+    ASSERT_TRUE(server.running());
+    ASSERT_TRUE(server.start_recording());
+    // A null sink renders long blocks until a low-latency client has been there a while.
+    std::this_thread::sleep_for(std::chrono::milliseconds(4500));
+    // The opening of the tune, then after the stream has closed, a bell.
+    const ProbeRun run = run_probe(server.dir(), {"tune-then-bell", "2.5", "3.6"}, {{"PULSE_SERVER", server.server()}});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    server.stop_recording();
+    const std::vector<float>& recording = server.recording();
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.device, "pulse " + std::to_string(sink_rate));
+    ASSERT_GT(run.tones.size(), 10u);
+    EXPECT_LT(run.late_ms, 5);
+
+    const std::vector<float> expected = render_expected(run.tones, sink_rate);
+    const double origin = static_cast<double>(run.origin_ns) / 1e9;
+    float peak = 0;
+    for (float s : recording) peak = std::max(peak, std::fabs(s));
+    EXPECT_LE(peak, 0.5f);
+    EXPECT_GT(peak, 0.3f);
+
+    // Each run of sound must be in the recording sample for sample (pitch,
+    // joins without gaps or clicks), the tune's all at one lag (onsets within
+    // 1 ms); a lag is the latency from the schedule to the ear.
+    const auto runs = sounding_runs(expected, sink_rate);
+    ASSERT_GE(runs.size(), 2u);
+    const long first_heard = static_cast<long>(first_loud(recording));
+    const long base = first_heard - static_cast<long>(first_loud(expected));
+    const long one_ms = sink_rate / 1000;
+    std::vector<long> lags;
+    for (const auto& [begin, end] : runs) {
+        float best = 1e9f;
+        long best_lag = 0;
+        for (long lag = base - 20 * one_ms; lag <= base + 20 * one_ms; ++lag) {
+            float worst = 0;
+            for (std::size_t j = begin; j < end && worst < best; ++j) {
+                const long at = static_cast<long>(j) + lag;
+                const float heard =
+                    at >= 0 && at < static_cast<long>(recording.size()) ? recording[static_cast<std::size_t>(at)] : 0;
+                worst = std::max(worst, std::fabs(heard - expected[j]));
+            }
+            if (worst < best) {
+                best = worst;
+                best_lag = lag;
+            }
+        }
+        EXPECT_LT(best, 0.01f) << "run at " << static_cast<double>(begin) / sink_rate << " s";
+        lags.push_back(best_lag);
+    }
+    // From the schedule's time of a run's first sample to when it was played.
+    auto latency_of = [&](std::size_t run, long lag) {
+        const std::size_t begin = runs[run].first;
+        return server.played_at(static_cast<std::size_t>(static_cast<long>(begin) + lag)) -
+               (origin + static_cast<double>(begin) / sink_rate);
+    };
+    // The tune's runs, then the bell on a stream opened anew.
+    for (std::size_t k = 1; k + 1 < lags.size(); ++k) EXPECT_LE(std::labs(lags[k] - lags[0]), one_ms) << k;
+    for (const std::size_t run : {std::size_t{0}, runs.size() - 1}) {
+        EXPECT_GT(latency_of(run, lags[run]), 0.0) << run;
+        EXPECT_LE(latency_of(run, lags[run]), 0.040) << run;
+    }
+}
+
+}  // namespace
