@@ -2,9 +2,6 @@
 #include <cstdio>
 #include <memory>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "host/real_host.h"
 #include "script/run.h"
 #include "sound/sound_output.h"
@@ -18,12 +15,6 @@ int main() {
         std::fprintf(stderr, "dodoveze: %s\n", error.c_str());
         return 2;
     }
-    // Sound libraries print diagnostics on stderr, which is the screen: point
-    // it away while the form is up.
-    const int saved_stderr = ::dup(2);
-    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (null >= 0) ::dup2(null, 2);
-
     const std::int64_t origin_ns = monotonic_ns();
     SoundOutputHandle sound = open_sound_output(origin_ns);
     RealHost host(origin_ns, terminal.get(), sound.get());
@@ -32,6 +23,5 @@ int main() {
     finish_sound_output(*sound, outcome == Outcome::stopped || outcome == Outcome::hang_up);
     sound.reset();
     close_terminal(*terminal, run->console.screen);
-    if (saved_stderr >= 0) ::dup2(saved_stderr, 2);
     return outcome == Outcome::ended ? 0 : 1;
 }

@@ -124,6 +124,10 @@ void stream_tones(SoundOutput& sound, SoundDevice& device) {
     std::vector<float> block;
     std::int64_t next = -1;
     int reports = 0;
+    // A device is never fed faster than it can play: one that takes
+    // everything at once (a file, a null device) is paced by the clock.
+    const double stream_start = monotonic_seconds();
+    std::int64_t written = 0;
     for (;;) {
         drain_wakes(sound);
         double last_heard = 0;
@@ -134,7 +138,8 @@ void stream_tones(SoundOutput& sound, SoundDevice& device) {
         }
         const double now = monotonic_seconds();
         if (now > last_heard + idle_stop_seconds) break;
-        const std::size_t frames = device.frames_wanted();
+        const auto allowed = static_cast<std::int64_t>((now - stream_start + device.buffer_seconds()) * rate) - written;
+        const std::size_t frames = std::min(device.frames_wanted(), static_cast<std::size_t>(std::max<std::int64_t>(allowed, 0)));
         if (frames > 0) {
             const double latency = device.latency_seconds();
             if (latency >= 0) {
@@ -152,8 +157,15 @@ void stream_tones(SoundOutput& sound, SoundDevice& device) {
             render_for_device(sound, next, block.data(), frames);
             if (!device.write(block.data(), frames)) break;
             next += static_cast<std::int64_t>(frames);
+            written += static_cast<std::int64_t>(frames);
         }
-        device.wait(sound.wake_fd, last_heard + idle_stop_seconds - now);
+        const double until_idle = last_heard + idle_stop_seconds - now;
+        if (device.frames_wanted() > static_cast<std::size_t>(std::max<std::int64_t>(allowed - static_cast<std::int64_t>(frames), 0))) {
+            // Ahead of the clock: the device would wake at once.
+            wait_for_fd(sound.wake_fd, std::min(until_idle, device.buffer_seconds() / 2));
+        } else {
+            device.wait(sound.wake_fd, until_idle);
+        }
     }
     sound.streaming = false;
     device.stop();

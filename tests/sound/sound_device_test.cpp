@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -317,6 +318,90 @@ TEST(SoundDevices, TheSoundServerPlaysTheScheduleExactlyAndPromptly) {
         EXPECT_GT(latency_of(run, lags[run]), 0.0) << run;
         EXPECT_LE(latency_of(run, lags[run]), 0.040) << run;
     }
+}
+
+// The best lag of each run of sound in a recording, and how far the run is
+// from being there sample for sample at that lag.
+struct RunMatch {
+    long lag = 0;
+    float worst = 1e9f;
+};
+
+std::vector<RunMatch> match_runs(const std::vector<float>& expected, const std::vector<float>& heard, int rate) {
+    std::vector<RunMatch> matches;
+    const long base = static_cast<long>(first_loud(heard)) - static_cast<long>(first_loud(expected));
+    const long window = rate / 50;
+    for (const auto& [begin, end] : sounding_runs(expected, rate)) {
+        RunMatch best;
+        for (long lag = base - window; lag <= base + window; ++lag) {
+            float worst = 0;
+            for (std::size_t j = begin; j < end && worst < best.worst; ++j) {
+                const long at = static_cast<long>(j) + lag;
+                const float h = at >= 0 && at < static_cast<long>(heard.size()) ? heard[static_cast<std::size_t>(at)] : 0;
+                worst = std::max(worst, std::fabs(h - expected[j]));
+            }
+            if (worst < best.worst) best = {lag, worst};
+        }
+        matches.push_back(best);
+    }
+    return matches;
+}
+
+TEST(SoundDevices, WithoutAServerAlsasDefaultDeviceIsFedTheSchedule) {
+    const std::string dir = temporary_directory();
+    const std::string config = dir + "/asound.conf";
+    std::ofstream(config) << "pcm.!default { type file slave.pcm { type null } file \"" << dir
+                          << "/out.raw\" format \"raw\" }\n";
+    const ProbeRun run = run_probe(dir, {"tune", "1.5"},
+                                   {{"PULSE_SERVER", "unix:" + dir + "/nowhere"}, {"ALSA_CONFIG_PATH", config}});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.device, "alsa 48000");
+    ASSERT_GT(run.tones.size(), 5u);
+    const std::string bytes = read_file(dir + "/out.raw");
+    std::vector<float> written(bytes.size() / sizeof(float));
+    std::memcpy(written.data(), bytes.data(), written.size() * sizeof(float));
+    // A null device takes everything at once: it is fed at the pace it plays, no faster.
+    EXPECT_LT(written.size(), static_cast<std::size_t>(48000 * (run.seconds + 0.1)));
+    const std::vector<RunMatch> matches = match_runs(render_expected(run.tones, 48000), written, 48000);
+    ASSERT_FALSE(matches.empty());
+    for (const RunMatch& m : matches) {
+        EXPECT_LT(m.worst, 1e-6f);
+        EXPECT_EQ(m.lag, matches.front().lag);
+    }
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+TEST(SoundDevices, WithNoDeviceOrABrokenOneTheTonesGoOnUnheardAndNothingIsPrinted) {
+    const std::string dir = temporary_directory();
+    std::ofstream(dir + "/empty.conf");
+    std::ofstream(dir + "/garbage.conf") << "pcm.!default { type no_such_plugin \x01\x02 {{{ \n";
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> env;
+        bool silent;  // on a machine with a sound card ALSA's own default may play
+    };
+    const std::string nowhere = "unix:" + dir + "/nowhere";
+    const Case cases[] = {
+        {"no server, ALSA's configuration missing", {{"PULSE_SERVER", nowhere}, {"ALSA_CONFIG_PATH", dir + "/missing.conf"}}, true},
+        {"no server, ALSA's configuration empty", {{"PULSE_SERVER", nowhere}, {"ALSA_CONFIG_PATH", dir + "/empty.conf"}}, true},
+        {"no server, ALSA's configuration /dev/null", {{"PULSE_SERVER", nowhere}, {"ALSA_CONFIG_PATH", "/dev/null"}}, true},
+        {"no server, ALSA's configuration garbage", {{"PULSE_SERVER", nowhere}, {"ALSA_CONFIG_PATH", dir + "/garbage.conf"}}, true},
+        {"a server address that leads nowhere, ALSA as installed", {{"PULSE_SERVER", "tcp:127.0.0.1:9"}}, false},
+    };
+    for (const Case& c : cases) {
+        const ProbeRun run = run_probe(dir, {"bell"}, c.env);
+        EXPECT_EQ(run.status, 0) << c.name;
+        EXPECT_EQ(run.err, "") << c.name;
+        if (c.silent) {
+            EXPECT_EQ(run.device, "none 48000") << c.name;
+        }
+        EXPECT_EQ(run.tones.size(), 1u) << c.name;
+        // The bell was handed over on time and the run ended when it was over.
+        EXPECT_LT(run.late_ms, 5) << c.name;
+        EXPECT_LT(run.seconds, 2.0) << c.name;
+    }
+    std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 }  // namespace
