@@ -123,11 +123,11 @@ void stream_tones(SoundOutput& sound, SoundDevice& device) {
     }
     std::vector<float> block;
     std::int64_t next = -1;
-    int reports = 0;
     // A device is never fed faster than it can play: one that takes
     // everything at once (a file, a null device) is paced by the clock.
     const double stream_start = monotonic_seconds();
     std::int64_t written = 0;
+    bool sounded = false;
     for (;;) {
         drain_wakes(sound);
         double last_heard = 0;
@@ -144,10 +144,12 @@ void stream_tones(SoundOutput& sound, SoundDevice& device) {
             const double latency = device.latency_seconds();
             if (latency >= 0) {
                 // The first reports come before the stream plays and are
-                // rough; the second is taken, and only a large difference
-                // moves the count after that (a jump is a click in a tone).
+                // rough; until the first tone the count follows them, and
+                // after that only a large difference moves it (a jump is a
+                // click in a tone).
                 const std::int64_t expected = schedule_sample_heard_at(sound, now + latency);
-                if (++reports <= 2 || std::llabs(expected - next) > std::llround(resync_seconds * rate)) {
+                const bool settling = !sounded && renderer_silent_at(sound.renderer, next);
+                if (next < 0 || settling || std::llabs(expected - next) > std::llround(resync_seconds * rate)) {
                     next = expected;
                 }
             } else if (next < 0) {
@@ -157,6 +159,7 @@ void stream_tones(SoundOutput& sound, SoundDevice& device) {
             render_for_device(sound, next, block.data(), frames);
             if (!device.write(block.data(), frames)) break;
             next += static_cast<std::int64_t>(frames);
+            sounded = sounded || std::any_of(block.begin(), block.end(), [](float x) { return x != 0.0f; });
             written += static_cast<std::int64_t>(frames);
         }
         const double until_idle = last_heard + idle_stop_seconds - now;
