@@ -13,11 +13,10 @@ constexpr double pi = 3.14159265358979323846;
 bool audible(const ScheduledTone& tone) { return tone.divisor > highest_silent_divisor; }
 
 // A square wave of unit amplitude built from its odd harmonics below the
-// cutoff, so nothing folds back below half the sample rate.
-double band_limited_square(double phase, int harmonics) {
-    const double theta = 2 * pi * phase;
-    const double s1 = std::sin(theta);
-    const double step = 2 - 4 * s1 * s1;  // 2 cos(2 theta), without a second call
+// cutoff, so nothing folds back below half the sample rate; s1 is the sine
+// of the fundamental's phase.
+double band_limited_square(double s1, int harmonics) {
+    const double step = 2 - 4 * s1 * s1;  // 2 cos(2 theta)
     double previous = -s1;  // sin(-theta)
     double current = s1;
     double sum = s1;
@@ -81,7 +80,12 @@ void render_tones(ToneRenderer& r, std::int64_t first_sample, float* out, std::s
         bool audible = false, from_silence = false, into_silence = false;
         double frequency = 0;
         int harmonics = 0;
+        double turn_cos = 1, turn_sin = 0;  // one sample's turn of the fundamental
     } c;
+    // The fundamental's phase as a point on the unit circle, turned by one
+    // sample at a time rather than worked out with a sine for every sample.
+    bool on_circle = false;
+    double phase_cos = 1, phase_sin = 0;
     auto look_at_current = [&] {
         const ScheduledTone& tone = r.tones[r.current];
         c.index = r.current;
@@ -94,6 +98,8 @@ void render_tones(ToneRenderer& r, std::int64_t first_sample, float* out, std::s
                          !audible(r.tones[r.current + 1]) || c.end != sample_of_unit(rate, tone.end_unit());
         c.frequency = static_cast<double>(timer_hz) / tone.divisor;
         c.harmonics = static_cast<int>((cutoff / c.frequency + 1) / 2);
+        c.turn_cos = std::cos(2 * pi * c.frequency / rate);
+        c.turn_sin = std::sin(2 * pi * c.frequency / rate);
     };
     for (std::size_t i = 0; i < count; ++i) {
         const std::int64_t n = first_sample + static_cast<std::int64_t>(i);
@@ -103,19 +109,32 @@ void render_tones(ToneRenderer& r, std::int64_t first_sample, float* out, std::s
         out[i] = 0;
         if (r.current >= r.tones.size()) {
             r.phase = 0;
+            on_circle = false;
             continue;
         }
         if (c.index != r.current) look_at_current();
         if (n < c.start || !c.audible) {
             r.phase = 0;
+            on_circle = false;
             continue;
+        }
+        if (!on_circle) {
+            phase_cos = std::cos(2 * pi * r.phase);
+            phase_sin = std::sin(2 * pi * r.phase);
+            on_circle = true;
         }
         double envelope = 1;
         if (c.from_silence && n - c.start < fade) envelope *= raised_cosine(static_cast<double>(n - c.start) / fade);
         if (c.into_silence && c.end - n <= fade) envelope *= raised_cosine(static_cast<double>(c.end - n) / fade);
-        out[i] = static_cast<float>(tone_amplitude * envelope * band_limited_square(r.phase, c.harmonics));
+        out[i] = static_cast<float>(tone_amplitude * envelope * band_limited_square(phase_sin, c.harmonics));
         r.phase += c.frequency / rate;
         r.phase -= std::floor(r.phase);
+        const double turned_cos = phase_cos * c.turn_cos - phase_sin * c.turn_sin;
+        const double turned_sin = phase_sin * c.turn_cos + phase_cos * c.turn_sin;
+        // Kept on the circle: the turns' rounding would otherwise add up.
+        const double length = 1.5 - 0.5 * (turned_cos * turned_cos + turned_sin * turned_sin);
+        phase_cos = turned_cos * length;
+        phase_sin = turned_sin * length;
     }
 }
 
