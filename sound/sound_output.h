@@ -1,9 +1,9 @@
 #pragma once
-// The sound device's side of the tone queue. Times are on the monotonic
-// clock (CLOCK_MONOTONIC); clock_origin_ns is the moment of cycle 0.
-// It is told of every tone as it
-// is scheduled and renders the schedule; it decides nothing of the timing, so
-// a run without a device (or whose device fails) keeps exactly the same time.
+// The sound: the output's side of the tone queue. It is told of every tone as
+// it is scheduled and renders the schedule on a thread of its own, through one
+// of the devices of sound_device.h; it decides nothing of the timing, so a run
+// without a device (or whose device fails) keeps exactly the same time. Times
+// are on the monotonic clock; clock_origin_ns is the moment of cycle 0.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
