@@ -3,19 +3,15 @@
 #include <cmath>
 #include <cfenv>
 
-namespace {
-__extension__ typedef __int128 wide;  // products of nanoseconds and cycles overflow 64 bits
-}
-
 namespace dodoveze {
 
 std::int64_t cycles_to_ns(std::int64_t cycles) {
-    const wide scaled = static_cast<wide>(cycles) * 1000000000;
+    const wide_int scaled = static_cast<wide_int>(cycles) * 1000000000;
     return static_cast<std::int64_t>((scaled + timer_hz - 1) / timer_hz);
 }
 
 std::int64_t ns_to_cycles(std::int64_t ns) {
-    return static_cast<std::int64_t>(static_cast<wide>(ns) * timer_hz / 1000000000);
+    return static_cast<std::int64_t>(static_cast<wide_int>(ns) * timer_hz / 1000000000);
 }
 
 double round_half_even(double value) {

@@ -6,6 +6,9 @@
 
 namespace dodoveze {
 
+// Products of times and rates can overflow 64 bits; they are taken in 128.
+__extension__ typedef __int128 wide_int;
+
 constexpr std::int64_t timer_hz = 1193182;
 constexpr std::int64_t cycles_per_tick = 65536;
 constexpr std::int64_t cycles_per_unit = 2048;

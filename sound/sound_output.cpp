@@ -176,11 +176,6 @@ void stream_tones(SoundOutput& sound, SoundDevice& device) {
 }
 
 void run_worker(SoundOutput& sound) {
-    // Signals are the program thread's business.
-    sigset_t all;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, nullptr);
-
     SoundDeviceHandle device = open_default_device();
     {
         std::lock_guard lock(sound.mutex);
@@ -249,7 +244,7 @@ void render_for_device(SoundOutput& sound, std::int64_t first_sample, float* out
     for (; at != end; ++at) {
         const ToneEvent& event = sound.ring[at % sound.ring.size()];
         if (event.stop) {
-            sound.renderer.stop_unit = event.unit;
+            renderer_stop(sound.renderer, event.unit);
         } else {
             renderer_add(sound.renderer, event.tone);
         }
@@ -274,7 +269,16 @@ SoundOutputHandle open_sound_output(std::int64_t clock_origin_ns) {
     SoundOutputHandle sound(new_sound_output(clock_origin_ns));
     sound->delay_seconds = least_delay_seconds;
     sound->wake_fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (sound->wake_fd >= 0) sound->worker = std::thread(run_worker, std::ref(*sound));
+    if (sound->wake_fd >= 0) {
+        // Signals are the program thread's business: the sound thread starts
+        // with all of them blocked.
+        sigset_t all;
+        sigset_t before;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, &before);
+        sound->worker = std::thread(run_worker, std::ref(*sound));
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    }
     return sound;
 }
 

@@ -34,9 +34,10 @@ double raised_cosine(double x) { return 0.5 - 0.5 * std::cos(pi * x); }
 }  // namespace
 
 std::int64_t sample_of_unit(int sample_rate, std::int64_t unit) {
-    // From the unit count itself, so rounding never accumulates over a run.
-    const std::int64_t scaled = unit * cycles_per_unit * sample_rate;
-    return (scaled + timer_hz - 1) / timer_hz;
+    // From the unit count itself, so rounding never accumulates over a run;
+    // in 128 bits, so it holds over the clock's whole range.
+    const wide_int scaled = static_cast<wide_int>(unit) * cycles_per_unit * sample_rate;
+    return static_cast<std::int64_t>((scaled + timer_hz - 1) / timer_hz);
 }
 
 void renderer_add(ToneRenderer& renderer, const ScheduledTone& tone) {
@@ -44,6 +45,14 @@ void renderer_add(ToneRenderer& renderer, const ScheduledTone& tone) {
     // most the queue's 33 tones are unfinished at any time.
     if (renderer.tones.size() == renderer.tones.capacity()) renderer_forget_finished(renderer);
     renderer.tones.push_back(tone);
+}
+
+void renderer_stop(ToneRenderer& renderer, std::int64_t unit) {
+    auto& tones = renderer.tones;
+    while (tones.size() > renderer.current && tones.back().start_unit >= unit) tones.pop_back();
+    if (tones.size() > renderer.current && tones.back().end_unit() > unit) {
+        tones.back().length = unit - tones.back().start_unit;
+    }
 }
 
 void renderer_forget_finished(ToneRenderer& renderer) {
@@ -68,11 +77,7 @@ void render_tones(ToneRenderer& r, std::int64_t first_sample, float* out, std::s
     const int rate = r.sample_rate;
     const double cutoff = std::min(20000.0, 0.45 * rate);
     const auto fade = static_cast<std::int64_t>(fade_seconds * rate);
-    auto end_sample = [&](const ScheduledTone& t) {
-        std::int64_t end_unit = t.end_unit();
-        if (r.stop_unit >= 0 && r.stop_unit < end_unit) end_unit = r.stop_unit;
-        return sample_of_unit(rate, end_unit);
-    };
+    auto end_sample = [&](const ScheduledTone& t) { return sample_of_unit(rate, t.end_unit()); };
     // What the current tone needs, worked out once per tone rather than per sample.
     struct Current {
         std::size_t index = static_cast<std::size_t>(-1);
@@ -95,7 +100,7 @@ void render_tones(ToneRenderer& r, std::int64_t first_sample, float* out, std::s
         c.from_silence = r.current == 0 || r.tones[r.current - 1].end_unit() != tone.start_unit ||
                          !audible(r.tones[r.current - 1]);
         c.into_silence = r.current + 1 >= r.tones.size() || r.tones[r.current + 1].start_unit != tone.end_unit() ||
-                         !audible(r.tones[r.current + 1]) || c.end != sample_of_unit(rate, tone.end_unit());
+                         !audible(r.tones[r.current + 1]);
         c.frequency = static_cast<double>(timer_hz) / tone.divisor;
         c.harmonics = static_cast<int>((cutoff / c.frequency + 1) / 2);
         c.turn_cos = std::cos(2 * pi * c.frequency / rate);

@@ -20,7 +20,6 @@ struct ToneRenderer {
     std::vector<ScheduledTone> tones;  // in playing order
     std::size_t current = 0;           // the first tone not yet over
     double phase = 0;                  // of the fundamental, in periods [0, 1)
-    std::int64_t stop_unit = -1;       // the sound stops here when set (length 0)
 };
 
 // The first sample at or after the start of a tone unit.
@@ -29,6 +28,9 @@ void renderer_add(ToneRenderer& renderer, const ScheduledTone& tone);
 // Drops finished tones to keep the list short; allocates nothing.
 // (renderer_add grows the list only when it is full of unfinished tones.)
 void renderer_forget_finished(ToneRenderer& renderer);
+// A stop at a unit: the tone sounding then ends there, and tones added so
+// far that start later are dropped; tones added afterwards play.
+void renderer_stop(ToneRenderer& renderer, std::int64_t unit);
 // Whether nothing sounds at the sample, as far as the tones added so far go.
 bool renderer_silent_at(const ToneRenderer& renderer, std::int64_t sample);
 // Fills out[0..count) with the samples from first_sample on (sample 0 is the

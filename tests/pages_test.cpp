@@ -177,7 +177,6 @@ TEST(DigitEntry, AnEnterRightAfterTheLastDigitAnswersTheNextQuestion) {
 
 TEST(DigitEntry, TakesOneKeyPerClockTick) {
     HeadlessHost host(100);
-    KeyScript& script = host.script;
     Console console(host);
     for (char c : std::string("2175550142x")) console.keyboard.type_ahead.push_back(Text(1, c));
     move_cursor(console, 13, 3);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <complex>
+#include <limits>
 
 #include "console/clock.h"
 #include "sound/tone_renderer.h"
@@ -160,4 +161,36 @@ TEST(ToneRenderer, RendersInPiecesAsInOneGo) {
         done += n;
     }
     for (std::size_t i = 0; i < whole.size(); ++i) ASSERT_EQ(whole[i], pieces[i]) << i;
+}
+
+TEST(ToneRenderer, SamplePositionsHoldOverTheClocksWholeRange) {
+    // Near the end of a 64-bit count of timer cycles, where unit * 2048 * rate
+    // no longer fits in 64 bits.
+    const std::int64_t unit = std::numeric_limits<std::int64_t>::max() / cycles_per_unit - 5;
+    const wide_int exact = (static_cast<wide_int>(unit) * cycles_per_unit * rate + timer_hz - 1) / timer_hz;
+    EXPECT_EQ(sample_of_unit(rate, unit), static_cast<std::int64_t>(exact));
+    EXPECT_GT(sample_of_unit(rate, unit), 0);
+    EXPECT_LT(sample_of_unit(rate, unit - 1), sample_of_unit(rate, unit));
+}
+
+TEST(ToneRenderer, AStopCutsOnlyTheTonesItStops) {
+    // A sounding tone and a waiting one, a stop at unit 150, then a new tone.
+    ToneRenderer renderer;
+    renderer.sample_rate = rate;
+    renderer_add(renderer, {100, 2711, 100});
+    renderer_add(renderer, {200, 2711, 100});
+    renderer_stop(renderer, 150);
+    renderer_add(renderer, {400, 1492, 50});
+    std::vector<float> out(static_cast<std::size_t>(sample_of_unit(rate, 500)));
+    render_tones(renderer, 0, out.data(), out.size());
+    auto loud_between = [&](std::int64_t from_unit, std::int64_t to_unit) {
+        float peak = 0;
+        for (std::int64_t i = sample_of_unit(rate, from_unit); i < sample_of_unit(rate, to_unit); ++i) {
+            peak = std::max(peak, std::fabs(out[static_cast<std::size_t>(i)]));
+        }
+        return peak > 0.1f;
+    };
+    EXPECT_TRUE(loud_between(101, 149));   // the sounding tone, up to the stop
+    EXPECT_FALSE(loud_between(150, 400));  // cut there; the waiting tone never sounds
+    EXPECT_TRUE(loud_between(401, 449));   // a tone queued after the stop is heard
 }
