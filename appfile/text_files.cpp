@@ -115,12 +115,23 @@ void file_end_line(FileTable& table, int number) {
 void file_close(FileTable& table, int number) {
     OpenFile* file = entry(table, number);
     if (file == nullptr) return;
-    if (file->fd >= 0) ::close(file->fd);
+    const int fd = file->fd;
+    const bool output = !file->for_input;
     *file = OpenFile{};
+    // A file system may report a write's failure only now (a network file
+    // system, a quota): for a file written, that ends the run like any other
+    // failed write. (After EINTR the descriptor is closed all the same.)
+    if (fd >= 0 && table.calls.close(fd) < 0 && errno != EINTR && output) {
+        throw RunError{errno == ENOSPC || errno == EDQUOT ? 61 : 72};
+    }
 }
 
 void file_close_all(FileTable& table) {
-    for (int number = 1; number < static_cast<int>(table.files.size()); ++number) file_close(table, number);
+    // At the end of a run, whatever ended it: nothing more can be reported.
+    for (OpenFile& file : table.files) {
+        if (file.fd >= 0) table.calls.close(file.fd);
+        file = OpenFile{};
+    }
 }
 
 void file_open_input(FileTable& table, int number, const Text& name) {

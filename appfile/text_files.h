@@ -19,6 +19,7 @@ struct FileSystemCalls {
     std::function<int(int directory, const char* name, int flags, mode_t mode)> open_at =
         [](int directory, const char* name, int flags, mode_t mode) { return ::openat(directory, name, flags, mode); };
     std::function<ssize_t(int fd, const void* data, std::size_t length)> write = ::write;
+    std::function<int(int fd)> close = ::close;
 };
 
 struct OpenFile {

@@ -59,12 +59,19 @@ void write_all(int fd, const char* data, std::size_t length) {
     }
 }
 
+// Sets the terminal's modes, again if a signal interrupts it. Safe in a
+// signal handler.
+void set_modes(int fd, const termios& modes, int when = TCSAFLUSH) {
+    while (tcsetattr(fd, when, &modes) < 0 && errno == EINTR) {
+    }
+}
+
 // Safe in a signal handler and safe to run twice.
 void restore_from_signal_state() {
     if (signal_state.fd < 0 || signal_state.restored) return;
     signal_state.restored = 1;
     write_all(signal_state.fd, signal_state.restore, static_cast<std::size_t>(signal_state.restore_length));
-    tcsetattr(signal_state.fd, TCSAFLUSH, &signal_state.saved);
+    set_modes(signal_state.fd, signal_state.saved);
 }
 
 void on_ending_signal(int number) {
@@ -197,7 +204,7 @@ TerminalHandle open_terminal(std::string& error) {
     signal_state.saved = terminal->saved;
     signal_state.restored = 0;
     install_handlers();
-    tcsetattr(fd, TCSAFLUSH, &raw);
+    set_modes(fd, raw);
 
     terminal->writer.colors = color_mode_from_environment(std::getenv("TERM"), std::getenv("COLORTERM"));
     if (const char* delay = std::getenv("ESCDELAY")) {
@@ -295,7 +302,7 @@ void close_terminal(Terminal& terminal, const Screen& screen) {
         restore_from_signal_state();
     } else {
         signal_state.restored = 1;
-        tcsetattr(terminal.fd, TCSANOW, &terminal.saved);
+        set_modes(terminal.fd, terminal.saved, TCSANOW);  // a terminal gone has no output to wait for
     }
     uninstall_handlers();
 }

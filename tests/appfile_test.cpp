@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <cerrno>
 
 #include "appfile/application_file.h"
@@ -194,6 +196,34 @@ TEST(ApplicationFile, AFailingFileSystemGivesTheRightNumberAndKeepsWhatWasWritte
         const std::string file = run.directory.read("SMITH.APP");
         EXPECT_EQ(worked_example_file().substr(0, file.size()), file) << "what was written stays";
         EXPECT_LT(file.size(), worked_example_file().size());
+        const Text report = "Error " + std::to_string(c.expected_number) + " at pgm-ctr: ";
+        bool found = false;
+        for (int r = 1; r <= 25; ++r) found = found || row_text(run.screen(), r).find(report) == 0;
+        EXPECT_TRUE(found) << c.expected_number;
+    }
+}
+
+TEST(ApplicationFile, AFailureReportedOnlyAtCloseEndsTheRunWithItsReport) {
+    // Network file systems and quotas may report a lost write only when the file is closed.
+    struct Case { int error_code; int expected_number; };
+    const Case cases[] = {{EIO, 72}, {EDQUOT, 61}, {ENOSPC, 61}};
+    for (const Case& c : cases) {
+        Headless run;
+        run.run->files.calls.close = [&](int fd) {
+            char path[64];
+            char target[4096] = {};
+            std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+            const bool application = ::readlink(path, target, sizeof target - 1) > 0 &&
+                                     std::string(target).find("SMITH.APP") != std::string::npos;
+            ::close(fd);
+            if (!application) return 0;
+            errno = c.error_code;
+            return -1;
+        };
+        type_worked_example(run);
+        run.key("\r");
+        EXPECT_EQ(run.start(), Outcome::fatal_error) << c.error_code;
+        EXPECT_EQ(run.directory.read("SMITH.APP"), worked_example_file()) << "everything was written before";
         const Text report = "Error " + std::to_string(c.expected_number) + " at pgm-ctr: ";
         bool found = false;
         for (int r = 1; r <= 25; ++r) found = found || row_text(run.screen(), r).find(report) == 0;
