@@ -1,6 +1,6 @@
 #include "terminal/key_decoder.h"
 
-#include <cstdlib>
+#include <algorithm>
 
 #include "console/cp437.h"
 #include "console/keyboard_model.h"
@@ -78,18 +78,21 @@ int alt_scan(unsigned char c) {
     return 0;
 }
 
+// The numbers of a sequence, 1 where one is left out; a number too large for
+// any key stays at the largest kept.
 std::vector<int> parameters(const std::string& body) {
+    constexpr int largest = 9999;
     std::vector<int> result;
-    std::string current;
+    int current = -1;
     for (char c : body) {
         if (c == ';') {
-            result.push_back(current.empty() ? 1 : std::atoi(current.c_str()));
-            current.clear();
+            result.push_back(current < 0 ? 1 : current);
+            current = -1;
         } else if (c >= '0' && c <= '9') {
-            current += c;
+            current = std::min(largest, (current < 0 ? 0 : current) * 10 + (c - '0'));
         }
     }
-    result.push_back(current.empty() ? 1 : std::atoi(current.c_str()));
+    result.push_back(current < 0 ? 1 : current);
     return result;
 }
 
@@ -142,6 +145,34 @@ void ground(KeyDecoder& d, unsigned char byte, std::int64_t now_ms, std::vector<
 
 std::size_t utf8_length(unsigned char lead) { return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2; }
 
+// Whether a byte may follow what is pending of a character: only the
+// shortest form of each code point, no surrogates, nothing above U+10FFFF.
+bool continues_utf8(const std::string& pending, unsigned char byte) {
+    if ((byte & 0xC0) != 0x80) return false;
+    if (pending.size() != 1) return true;
+    switch (static_cast<unsigned char>(pending[0])) {
+        case 0xE0: return byte >= 0xA0;  // shorter forms exist below
+        case 0xED: return byte <= 0x9F;  // the surrogates
+        case 0xF0: return byte >= 0x90;
+        case 0xF4: return byte <= 0x8F;  // above U+10FFFF
+        default: return true;
+    }
+}
+
+bool is_control(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
+
+// No key's sequence is longer than this; a longer one is read to its end
+// (so its tail is never typed) and then dropped.
+constexpr std::size_t longest_sequence = 32;
+
+void add_parameter_byte(KeyDecoder& d, unsigned char byte) {
+    if (d.pending.size() < longest_sequence) {
+        d.pending += static_cast<char>(byte);
+    } else {
+        d.overlong = true;
+    }
+}
+
 }  // namespace
 
 void decoder_feed(KeyDecoder& d, unsigned char byte, std::int64_t now_ms, std::vector<DecodedKey>& out) {
@@ -153,15 +184,14 @@ void decoder_feed(KeyDecoder& d, unsigned char byte, std::int64_t now_ms, std::v
             return;
         case State::escape:
             d.state = State::ground;
-            if (byte == '[') {
-                d.state = State::csi;
+            if (byte == '[' || byte == 'O') {
+                d.state = byte == '[' ? State::csi : State::ss3;
                 d.pending.clear();
-            } else if (byte == 'O') {
-                d.state = State::ss3;
-            } else if (byte == 0x1B) {
+                d.overlong = false;
+            } else if (is_control(byte)) {
+                // Esc, then a key of its own (Enter, Ctrl+C, another Esc).
                 out.push_back({"\x1b"});
-                d.state = State::escape;
-                d.sequence_ms = now_ms;
+                ground(d, byte, now_ms, out);
             } else {
                 emit_scan(alt_scan(byte), out);  // Alt+key; other Alt combinations are dropped
             }
@@ -173,24 +203,40 @@ void decoder_feed(KeyDecoder& d, unsigned char byte, std::int64_t now_ms, std::v
                     d.state = State::linux_function;  // the Linux console's F1 to F5: ESC [ [ A to E
                     return;
                 }
-                emit_scan(csi_scan(d.pending, static_cast<char>(byte)), out);
+                if (!d.overlong) emit_scan(csi_scan(d.pending, static_cast<char>(byte)), out);
             } else if (byte >= 0x20 && byte <= 0x3F) {
-                d.pending += static_cast<char>(byte);
-                if (d.pending.size() > 32) d.state = State::ground;  // no such key: drop it
+                add_parameter_byte(d, byte);
             } else {
-                d.state = State::ground;  // not a sequence after all: drop it whole
+                // A control byte ends the sequence unfinished; it is a key
+                // itself, or (ESC) the start of a new sequence.
+                d.state = State::ground;
+                ground(d, byte, now_ms, out);
             }
             return;
         case State::ss3:
+            if (byte >= 0x20 && byte <= 0x3F) {
+                add_parameter_byte(d, byte);
+                return;
+            }
             d.state = State::ground;
-            emit_scan(csi_scan("", static_cast<char>(byte)), out);
+            if (byte >= 0x40 && byte <= 0x7E) {
+                // A lone number after ESC O is the modifier (ESC O 2 P is Shift+F1).
+                const bool modifier_only = !d.pending.empty() && d.pending.find(';') == std::string::npos;
+                if (!d.overlong) emit_scan(csi_scan(modifier_only ? "1;" + d.pending : d.pending, static_cast<char>(byte)), out);
+            } else {
+                ground(d, byte, now_ms, out);
+            }
             return;
         case State::linux_function:
             d.state = State::ground;
-            if (byte >= 'A' && byte <= 'E') emit_scan(function_scan(byte - 'A' + 1, none), out);
+            if (byte >= 'A' && byte <= 'E') {
+                emit_scan(function_scan(byte - 'A' + 1, none), out);
+            } else if (is_control(byte)) {
+                ground(d, byte, now_ms, out);
+            }
             return;
         case State::utf8:
-            if ((byte & 0xC0) != 0x80) {
+            if (!continues_utf8(d.pending, byte)) {
                 d.state = State::ground;  // broken character: drop it, read the byte afresh
                 ground(d, byte, now_ms, out);
                 return;

@@ -22,6 +22,7 @@ struct KeyDecoder {
     std::int64_t sequence_ms = 0;      // when the sequence being read began
     std::int64_t escape_delay_ms = 50;
     std::string pending;              // bytes of the sequence being read
+    bool overlong = false;            // more than any key's sequence: read to its end, then dropped
 };
 
 void decoder_feed(KeyDecoder& decoder, unsigned char byte, std::int64_t now_ms, std::vector<DecodedKey>& out);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "console/cp437.h"
 #include "terminal/key_decoder.h"
 
 using namespace dodoveze;
@@ -96,4 +97,49 @@ TEST(KeyDecoder, ASequenceCutOffMidwayIsDropped) {
     EXPECT_TRUE(out.empty());
     decoder_feed(decoder, 'z', 501, out);
     EXPECT_EQ(keys_of(out), (std::vector<Text>{"z"}));
+}
+
+TEST(KeyDecoder, OnlyWellFormedUtf8IsACharacter) {
+    // Overlong forms, surrogates and code points above U+10FFFF are dropped
+    // whole; the next byte that can start a character is read afresh.
+    struct Case { std::string bytes; std::vector<Text> keys; };
+    const std::vector<Case> cases = {
+        {"\xe0\x80\x83", {}},          // an overlong code 3: never a break
+        {"\xe0\x80\x8d", {}},          // an overlong CR
+        {"\xe0\x80\x9b", {}},          // an overlong Esc
+        {"\xf0\x80\x81\xbf", {}},      // an overlong 127
+        {"\xc0\x81", {}}, {"\xc1\xbf", {}},
+        {"\xed\xa0\x80", {}},          // a surrogate
+        {"\xf4\x90\x80\x80", {}},      // above U+10FFFF
+        {"\xf5\x80\x80\x80", {}},
+        {"\xe0\x80" "a", {"a"}},       // broken off: the next byte is read afresh
+        {"\xe0\xa0\x80", {}},          // well formed, but no code of the code page
+        {"\xc3\xa4" "\xe0\x80\x83" "\xc3\xa4", {"\x84", "\x84"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(keys_of(decode(c.bytes)), c.keys) << testing::PrintToString(c.bytes);
+}
+
+TEST(KeyDecoder, ControlBytesAreNeverLostInsideSequences) {
+    struct Case { std::string bytes; std::vector<Text> keys; };
+    const std::vector<Case> cases = {
+        {"\x1b\r", {"\x1b", "\r"}},                      // Esc and Enter read together
+        {"\x1b\x03", {"\x1b", "<break>"}},               // Esc and Ctrl+C
+        {"\x1b\x7f", {"\x1b", "\b"}},
+        {"\x1b[\x1b[A", {ext(72)}},                      // a new sequence starts inside one
+        {"\x1b[1\x03", {"<break>"}},                     // a break ends a sequence and counts
+        {"\x1bO2P", {ext(84)}},                          // SS3 with a modifier: Shift+F1
+        {"\x1bO1;2P", {ext(84)}},
+        {"\x1bO\r", {"\r"}},
+        {"\x1b[4294967298~", {}},                        // a number past any key's, not Insert
+        {"\x1b[" + std::string(40, '1') + "~x", {"x"}},  // longer than any key: dropped to its end
+        {"\x1b[" + std::string(40, ';') + "1;5D", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(keys_of(decode(c.bytes)), c.keys) << testing::PrintToString(c.bytes);
+}
+
+TEST(KeyDecoder, EveryCodePageCharacterTypedAsUtf8GivesItself) {
+    for (unsigned code = 128; code < 256; ++code) {
+        const std::string bytes(glyph_utf8(code));
+        EXPECT_EQ(keys_of(decode(bytes)), (std::vector<Text>{Text(1, static_cast<char>(code))})) << code;
+    }
 }
