@@ -125,8 +125,11 @@ void read_size(Terminal& terminal) {
     }
 }
 
-void send(Terminal& terminal, const std::string& bytes) {
-    if (terminal.hung_up || bytes.empty()) return;
+// Writes all the bytes, or says it could not: a signal ending the run, or the
+// terminal gone.
+bool send(Terminal& terminal, const std::string& bytes) {
+    if (bytes.empty()) return true;
+    if (terminal.hung_up) return false;
     const char* data = bytes.data();
     std::size_t length = bytes.size();
     while (length > 0) {
@@ -134,16 +137,23 @@ void send(Terminal& terminal, const std::string& bytes) {
         // signal that ends the run gets it out.
         const ssize_t n = ::write(terminal.fd, data, length);
         if (n < 0 && errno == EINTR) {
-            if (signal_state.stop || signal_state.hang_up) return;
+            if (signal_state.stop || signal_state.hang_up) return false;
             continue;
         }
         if (n <= 0) {
             terminal.hung_up = true;  // the terminal is gone: write nothing more to it
-            return;
+            return false;
         }
         data += n;
         length -= static_cast<std::size_t>(n);
     }
+    return true;
+}
+
+// Sends an update of the screen; if it did not all get there, the next one
+// repaints from scratch.
+void send_update(Terminal& terminal, const Screen& screen) {
+    if (!send(terminal, render_update(terminal.writer, screen))) writer_forget(terminal.writer);
 }
 
 std::int64_t monotonic_ns() {
@@ -235,7 +245,7 @@ void terminal_show(Terminal& terminal, const Screen& screen) {
         terminal.showing_notice = false;
         terminal.writer.shown_valid = false;
     }
-    send(terminal, render_update(terminal.writer, screen));
+    send_update(terminal, screen);
     prepare_restore(screen);
 }
 
@@ -297,7 +307,7 @@ void close_terminal(Terminal& terminal, const Screen& screen) {
     terminal.closed = true;
     const bool alive = terminal_pending_end(terminal) != Outcome::hang_up;
     if (alive) {
-        if (!terminal.showing_notice) send(terminal, render_update(terminal.writer, screen));
+        if (!terminal.showing_notice) send_update(terminal, screen);
         prepare_restore(screen);
         restore_from_signal_state();
     } else {

@@ -66,6 +66,14 @@ std::string select_graphic_rendition(ColorMode colors, std::uint8_t attribute) {
     return sgr + "m";
 }
 
+void writer_forget(TerminalWriter& writer) {
+    writer.shown_valid = false;
+    writer.cursor_row = 0;
+    writer.cursor_column = 0;
+    writer.attribute = -1;
+    writer.cursor_visible = -1;
+}
+
 std::string render_update(TerminalWriter& writer, const Screen& screen) {
     std::string out;
     const bool repaint = !writer.shown_valid;

@@ -22,7 +22,12 @@ struct TerminalWriter {
 
 ColorMode color_mode_from_environment(const char* term, const char* colorterm);
 std::string select_graphic_rendition(ColorMode colors, std::uint8_t attribute);
+// The bytes that bring the terminal from what the writer last sent to the
+// screen; the writer takes them as shown.
 std::string render_update(TerminalWriter& writer, const Screen& screen);
+// After bytes that did not all reach the terminal: what it shows is unknown,
+// so the next update repaints every cell and sets attribute and cursor anew.
+void writer_forget(TerminalWriter& writer);
 // Auto-wrap off and the cursor hidden while the program runs.
 std::string start_sequence();
 // Attributes reset, cursor shown where the model has it, wrap on, and the

@@ -160,3 +160,32 @@ TEST(TerminalWriter, RestoreLeavesTheCursorWhereTheModelHasIt) {
     EXPECT_EQ(terminal.cursor().row, 6);  // the row after row 6, counted from 0
     EXPECT_EQ(terminal.cursor().col, 0);
 }
+
+TEST(TerminalWriter, AfterAnUpdateCutOffMidwayTheNextOneLeavesTheScreenExact) {
+    HeadlessHost host;
+    Console console(host);
+    paint_something(console);
+    const Screen before = console.screen;
+    TerminalWriter writer;
+    const std::string first = render_update(writer, before);
+    // An update that only partly reaches the terminal, cut at every kind of
+    // place (in a cursor move, a colour, a character); the writer took it
+    // all as shown.
+    set_colors(console, 12, 4);
+    move_cursor(console, 12, 30);
+    print_text(console, "changed \xDB\xB2 here");
+    move_cursor(console, 20, 2);
+    print_text(console, "and here");
+    const std::string update = render_update(writer, console.screen);
+    ASSERT_GT(update.size(), 20u);
+    for (std::size_t cut : {std::size_t{1}, std::size_t{3}, update.size() / 2, update.size() - 1}) {
+        VirtualTerminal terminal;
+        terminal.feed(start_sequence());
+        terminal.feed(first);
+        terminal.feed(update.substr(0, cut));
+        TerminalWriter after_cut = writer;
+        writer_forget(after_cut);
+        terminal.feed(render_update(after_cut, console.screen));
+        expect_same_cells(terminal, console.screen);
+    }
+}
