@@ -127,9 +127,9 @@ void stream_tones(SoundOutput& sound, SoundDevice& device) {
     const double stream_start = monotonic_seconds();
     std::int64_t written = 0;
     bool sounded = false;
+    double last_heard = 0;
     for (;;) {
         drain_wakes(sound);
-        double last_heard = 0;
         {
             std::lock_guard lock(sound.mutex);
             if (sound.quitting) break;
@@ -172,7 +172,8 @@ void stream_tones(SoundOutput& sound, SoundDevice& device) {
     sound.streaming = false;
     device.stop();
     std::lock_guard lock(sound.mutex);
-    sound.want_running = false;
+    // A tone queued just as the stream stopped starts it again.
+    if (last_tone_heard(sound) == last_heard) sound.want_running = false;
 }
 
 void run_worker(SoundOutput& sound) {
@@ -212,7 +213,9 @@ void run_worker(SoundOutput& sound) {
 
 void push(SoundOutput& sound, const ToneEvent& event, std::int64_t end_unit) {
     const std::uint32_t at = sound.written.load(std::memory_order_relaxed);
-    if (at - sound.read.load(std::memory_order_acquire) >= sound.ring.size()) return;  // cannot happen: 33 at most
+    // The ring fills only when no stream takes the tones from it (no device,
+    // or one that failed): those tones would not be heard anyway.
+    if (at - sound.read.load(std::memory_order_acquire) >= sound.ring.size()) return;
     sound.ring[at % sound.ring.size()] = event;
     sound.written.store(at + 1, std::memory_order_release);
     {
