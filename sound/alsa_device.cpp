@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cmath>
-#include <poll.h>
 #include <vector>
 
 #include "sound/sound_device.h"
@@ -108,9 +106,7 @@ public:
             count = snd_pcm_poll_descriptors(pcm_, fds.data() + 1, static_cast<unsigned>(fds.size() - 1));
             if (count < 0) count = 0;
         }
-        const int timeout_ms = seconds < 0 ? -1 : static_cast<int>(std::ceil(std::clamp(seconds, 0.001, 60.0) * 1000));
-        while (::poll(fds.data(), static_cast<nfds_t>(count + 1), timeout_ms) < 0 && errno == EINTR) {
-        }
+        wait_for_fds(fds.data(), static_cast<nfds_t>(count + 1), seconds);
     }
 
 private:

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <poll.h>
 #include <string>
-#include <time.h>
 
 #include "sound/sound_device.h"
 
@@ -121,9 +120,9 @@ public:
 
     void wait(int wake_fd, double seconds) override {
         wake_fd_ = wake_fd;
-        // Whole milliseconds, rounded up: the loop polls in milliseconds and
-        // would spin through a shorter wait.
-        const int timeout_us = seconds < 0 ? -1 : 1000 * static_cast<int>(std::ceil(std::clamp(seconds, 0.001, 60.0) * 1000));
+        // The loop polls in whole milliseconds.
+        const int timeout = poll_timeout_ms(seconds);
+        const int timeout_us = timeout < 0 ? -1 : 1000 * timeout;
         if (pa_mainloop_prepare(loop_, timeout_us) >= 0 && pa_mainloop_poll(loop_) >= 0) {
             pa_mainloop_dispatch(loop_);
         }
@@ -138,9 +137,9 @@ private:
     // Runs the main loop until done() holds, or gives up after the timeout.
     template <typename Done>
     bool run_until(Done done) {
-        const double limit = monotonic_now() + answer_timeout_seconds;
+        const double limit = monotonic_seconds() + answer_timeout_seconds;
         while (!done()) {
-            const double left = limit - monotonic_now();
+            const double left = limit - monotonic_seconds();
             if (left <= 0) return false;
             if (pa_mainloop_prepare(loop_, static_cast<int>(left * 1e6)) < 0 || pa_mainloop_poll(loop_) < 0 ||
                 pa_mainloop_dispatch(loop_) < 0) {
@@ -155,12 +154,6 @@ private:
         const bool done = run_until([&] { return pa_operation_get_state(operation) != PA_OPERATION_RUNNING; });
         pa_operation_unref(operation);
         return done;
-    }
-
-    static double monotonic_now() {
-        timespec ts{};
-        clock_gettime(CLOCK_MONOTONIC, &ts);
-        return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
     }
 
     static void on_server_info(pa_context*, const pa_server_info* info, void* user) {

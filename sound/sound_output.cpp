@@ -13,7 +13,6 @@
 #include <cmath>
 #include <csignal>
 #include <mutex>
-#include <poll.h>
 #include <string>
 #include <pthread.h>
 #include <sys/eventfd.h>
@@ -45,10 +44,6 @@ struct ToneEvent {
     ScheduledTone tone{};
     std::int64_t unit = 0;
 };
-
-double monotonic_seconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 }  // namespace
 
@@ -137,8 +132,10 @@ void stream_tones(SoundOutput& sound, SoundDevice& device) {
         }
         const double now = monotonic_seconds();
         if (now > last_heard + idle_stop_seconds) break;
+        // What the device asks for, but no more than the clock allows.
+        const std::size_t wanted = device.frames_wanted();
         const auto allowed = static_cast<std::int64_t>((now - stream_start + device.buffer_seconds()) * rate) - written;
-        const std::size_t frames = std::min(device.frames_wanted(), static_cast<std::size_t>(std::max<std::int64_t>(allowed, 0)));
+        const std::size_t frames = std::min(wanted, static_cast<std::size_t>(std::max<std::int64_t>(allowed, 0)));
         if (frames > 0) {
             const double latency = device.latency_seconds();
             if (latency >= 0) {
@@ -162,7 +159,7 @@ void stream_tones(SoundOutput& sound, SoundDevice& device) {
             written += static_cast<std::int64_t>(frames);
         }
         const double until_idle = last_heard + idle_stop_seconds - now;
-        if (device.frames_wanted() > static_cast<std::size_t>(std::max<std::int64_t>(allowed - static_cast<std::int64_t>(frames), 0))) {
+        if (frames < wanted) {
             // Ahead of the clock: the device would wake at once.
             wait_for_fd(sound.wake_fd, std::min(until_idle, device.buffer_seconds() / 2));
         } else {
@@ -261,13 +258,6 @@ std::string sound_output_device(SoundOutput& sound) {
     return sound.device_name + " " + std::to_string(sound.sample_rate);
 }
 
-void wait_for_fd(int fd, double seconds) {
-    pollfd wanted{fd, POLLIN, 0};
-    const int timeout_ms = seconds < 0 ? -1 : static_cast<int>(std::ceil(std::clamp(seconds, 0.001, 60.0) * 1000));
-    while (::poll(&wanted, 1, timeout_ms) < 0 && errno == EINTR) {
-    }
-}
-
 SoundOutputHandle open_sound_output(std::int64_t clock_origin_ns) {
     SoundOutputHandle sound(new_sound_output(clock_origin_ns));
     sound->delay_seconds = least_delay_seconds;
@@ -309,14 +299,15 @@ void sound_stopped(SoundOutput& sound, std::int64_t unit) {
 void finish_sound_output(SoundOutput& sound, bool promptly) {
     if (!promptly) {
         // The device plays behind the schedule: let it catch up with the last tone.
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+        const double limit = monotonic_seconds() + 1.5;
         for (;;) {
             double heard_at = 0;
             {
                 std::lock_guard lock(sound.mutex);
                 heard_at = sound.has_device && sound.want_running ? last_tone_heard(sound) : 0;
             }
-            if (monotonic_seconds() >= heard_at || std::chrono::steady_clock::now() >= limit) break;
+            const double now = monotonic_seconds();
+            if (now >= heard_at || now >= limit) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }

@@ -1,9 +1,11 @@
 #pragma once
 // The tests' host: a virtual clock that every wait advances at once, and a
 // script of keys. Shows nothing and hears nothing; the screen and the tone
-// schedule are read back from the console itself.
+// schedule are read back from the console itself, and the moment each tone
+// was queued from the host.
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 #include "console/host.h"
 #include "console/text.h"
@@ -36,11 +38,17 @@ public:
     void show(const Screen&) override {}
     void take_keys(Keyboard& keyboard) override;
     void wait(Keyboard& keyboard, std::int64_t deadline, bool polling) override;
-    void tone_queued(const ScheduledTone&) override {}
+    void tone_queued(const ScheduledTone& tone) override { queued.push_back({virtual_now, tone}); }
     void tones_stopped(std::int64_t) override {}
 
     std::int64_t virtual_now;
     KeyScript script;
+    // Every tone with the moment it was queued, as a sound output hears of it.
+    struct QueuedTone {
+        std::int64_t at;
+        ScheduledTone tone;
+    };
+    std::vector<QueuedTone> queued;
 };
 
 }  // namespace dodoveze::testing

@@ -2,8 +2,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "sound/sound_output.h"
 #include "sound/tone_renderer.h"
@@ -31,17 +29,10 @@ TEST(SoundOutput, TheDevicePlaysTheScheduleLateByTheDelay) {
 }
 
 TEST(SoundOutput, WithoutADeviceEverythingCarriesOnAndEndsPromptly) {
-    // The sound libraries complain on stderr when they find no device.
-    const int saved_stderr = ::dup(2);
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 2);
     auto sound = open_sound_output(0);
     for (int i = 0; i < 100; ++i) sound_tone_queued(*sound, {i * 35 + 1, 2711, 35});
     sound_stopped(*sound, 10);
     const auto before = std::chrono::steady_clock::now();
     finish_sound_output(*sound, false);
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(1600));
-    ::dup2(saved_stderr, 2);
-    ::close(null);
-    ::close(saved_stderr);
 }

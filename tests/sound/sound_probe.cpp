@@ -18,37 +18,18 @@
 #include "console/console.h"
 #include "host/real_host.h"
 #include "sound/sound_output.h"
+#include "tests/headless_host.h"
 #include "tune/player.h"
 
 namespace {
 
 using namespace dodoveze;
 
-struct QueuedTone {
-    std::int64_t at;  // cycles
-    ScheduledTone tone;
-};
-
-// A virtual clock that notes every tone as it is queued.
-class NotingHost final : public Host {
-public:
-    explicit NotingHost(std::int64_t start) : virtual_now(start) {}
-    std::int64_t now() const override { return virtual_now; }
-    void show(const Screen&) override {}
-    void take_keys(Keyboard&) override {}
-    void wait(Keyboard&, std::int64_t deadline, bool) override {
-        if (deadline == no_deadline) throw EndOfRun{Outcome::hang_up};
-        if (deadline > virtual_now) virtual_now = deadline;
-    }
-    void tone_queued(const ScheduledTone& tone) override { queued.push_back({virtual_now, tone}); }
-    void tones_stopped(std::int64_t) override {}
-
-    std::int64_t virtual_now;
-    std::vector<QueuedTone> queued;
-};
+using testing::HeadlessHost;
+using QueuedTone = HeadlessHost::QueuedTone;
 
 std::vector<QueuedTone> tune_opening(std::int64_t start, double seconds) {
-    NotingHost host(start);
+    HeadlessHost host(start);
     Console console(host);
     try {
         play_closing_tune(console);
@@ -63,7 +44,7 @@ std::vector<QueuedTone> tune_opening(std::int64_t start, double seconds) {
 }
 
 std::vector<QueuedTone> bell(std::int64_t start) {
-    NotingHost host(start);
+    HeadlessHost host(start);
     Console console(host);
     print_characters(console, "\a");
     return host.queued;
