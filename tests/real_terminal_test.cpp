@@ -364,9 +364,12 @@ TEST(RealTerminal, ATerminalThatStopsReadingBlocksWithoutSpinning) {
     ASSERT_TRUE(child.read_until("anykey"));
     // Read nothing for three seconds: the border fills the terminal's buffer
     // and the program's writes block in the kernel.
+    // A program that spins uses the whole 300 ticks of the three seconds; the
+    // margin leaves room for a loaded machine and a sanitizer build, and for
+    // the sound device still being opened in the background.
     const long before = cpu_ticks_of(child.pid);
     std::this_thread::sleep_for(3000ms);
-    EXPECT_LE(cpu_ticks_of(child.pid) - before, 5) << "spun while the terminal did not read";
+    EXPECT_LE(cpu_ticks_of(child.pid) - before, 30) << "spun while the terminal did not read";
     const std::string waiting_in = read_text_file("/proc/" + std::to_string(child.pid) + "/wchan");
     EXPECT_NE(waiting_in, "") << "asleep in the kernel";
     (void)!::write(child.master, " ", 1);
