@@ -97,6 +97,9 @@ std::vector<int> parameters(const std::string& body) {
 }
 
 int csi_scan(const std::string& body, char final) {
+    // A private marker first (< = > ?) is a terminal's report (mouse, device
+    // attributes), never a key.
+    if (!body.empty() && body[0] >= '<' && body[0] <= '?') return 0;
     const std::vector<int> p = parameters(body);
     const Modifier modifier = modifier_from(p.size() > 1 ? p[1] : 1);
     if (final == '~') {
@@ -113,7 +116,9 @@ int csi_scan(const std::string& body, char final) {
             default: return 0;
         }
     }
-    if (final >= 'P' && final <= 'S') return function_scan(final - 'P' + 1, modifier);
+    // F1 to F4 carry no number or 1; with another row it is a cursor
+    // position report.
+    if (final >= 'P' && final <= 'S') return p[0] == 1 ? function_scan(final - 'P' + 1, modifier) : 0;
     if (final == 'Z') return shift_tab;
     const int plain = letter_scan(final);
     return plain != 0 ? navigation_scan(plain, modifier) : 0;
@@ -188,6 +193,10 @@ void decoder_feed(KeyDecoder& d, unsigned char byte, std::int64_t now_ms, std::v
                 d.state = byte == '[' ? State::csi : State::ss3;
                 d.pending.clear();
                 d.overlong = false;
+            } else if (byte == ']' || byte == 'P' || byte == 'X' || byte == '_' || byte == '^') {
+                // OSC, DCS, SOS, APC, PM: a string to its terminator.
+                d.state = State::control_string;
+                d.alt_if_alone = byte == 'P' || byte == 'X' ? alt_scan(byte) : 0;
             } else if (is_control(byte)) {
                 // Esc, then a key of its own (Enter, Ctrl+C, another Esc).
                 out.push_back({"\x1b"});
@@ -201,6 +210,11 @@ void decoder_feed(KeyDecoder& d, unsigned char byte, std::int64_t now_ms, std::v
                 d.state = State::ground;
                 if (byte == '[' && d.pending.empty()) {
                     d.state = State::linux_function;  // the Linux console's F1 to F5: ESC [ [ A to E
+                    return;
+                }
+                if (byte == 'M' && d.pending.empty()) {
+                    d.state = State::mouse;  // an X10 mouse report: button, column, row follow
+                    d.mouse_bytes_left = 3;
                     return;
                 }
                 if (!d.overlong) emit_scan(csi_scan(d.pending, static_cast<char>(byte)), out);
@@ -235,6 +249,30 @@ void decoder_feed(KeyDecoder& d, unsigned char byte, std::int64_t now_ms, std::v
                 ground(d, byte, now_ms, out);
             }
             return;
+        case State::control_string:
+            d.alt_if_alone = 0;
+            if (byte == 0x07) {
+                d.state = State::ground;  // BEL ends an OSC string
+            } else if (byte == 0x1B) {
+                d.state = State::string_escape;
+            } else if (byte == 0x18 || byte == 0x1A) {
+                d.state = State::ground;  // CAN and SUB cancel it
+            }
+            return;
+        case State::string_escape:
+            // ESC \ ends the string; an ESC followed by anything else starts
+            // a sequence of its own.
+            d.state = State::ground;
+            if (byte != '\\') {
+                d.state = State::escape;
+                decoder_feed(d, byte, now_ms, out);
+            }
+            return;
+        case State::mouse:
+            // Each coordinate is one byte, or one UTF-8 character in the
+            // terminal's extended mode.
+            if ((byte & 0xC0) != 0x80 && --d.mouse_bytes_left == 0) d.state = State::ground;
+            return;
         case State::utf8:
             if (!continues_utf8(d.pending, byte)) {
                 d.state = State::ground;  // broken character: drop it, read the byte afresh
@@ -255,7 +293,9 @@ void decoder_timeout(KeyDecoder& d, std::int64_t now_ms, std::vector<DecodedKey>
     const std::int64_t deadline = decoder_deadline(d);
     if (deadline < 0 || now_ms < deadline) return;
     if (d.state == KeyDecoder::State::escape) out.push_back({"\x1b"});
+    if (d.state == KeyDecoder::State::control_string) emit_scan(d.alt_if_alone, out);
     d.state = KeyDecoder::State::ground;
+    d.alt_if_alone = 0;
     d.pending.clear();
 }
 

@@ -17,12 +17,17 @@ struct DecodedKey {
 };
 
 struct KeyDecoder {
-    enum class State { ground, escape, csi, ss3, linux_function, utf8 };
+    // control_string: an OSC, DCS, APC, PM or SOS string a terminal sends in
+    // reply, read to its end (BEL or ESC \\) and dropped; mouse: the three
+    // bytes of an X10 mouse report.
+    enum class State { ground, escape, csi, ss3, linux_function, utf8, control_string, string_escape, mouse };
     State state = State::ground;
     std::int64_t sequence_ms = 0;      // when the sequence being read began
     std::int64_t escape_delay_ms = 50;
     std::string pending;              // bytes of the sequence being read
     bool overlong = false;            // more than any key's sequence: read to its end, then dropped
+    int alt_if_alone = 0;             // ESC P and ESC X are Alt+P and Alt+X when nothing follows
+    int mouse_bytes_left = 0;
 };
 
 void decoder_feed(KeyDecoder& decoder, unsigned char byte, std::int64_t now_ms, std::vector<DecodedKey>& out);

@@ -1,15 +1,18 @@
 #include "terminal/terminal.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
+#include <vector>
 
 #include "terminal/key_decoder.h"
 #include "terminal/terminal_writer.h"
@@ -19,6 +22,7 @@ namespace dodoveze {
 struct Terminal {
     int fd = -1;
     termios saved{};
+    termios raw{};
     int wake_pipe[2] = {-1, -1};
     TerminalWriter writer;
     KeyDecoder decoder;
@@ -27,29 +31,73 @@ struct Terminal {
     bool showing_notice = false;
     bool hung_up = false;
     bool closed = false;
+    bool readable = true;        // the last wait saw input (or none has run yet)
+    bool job_control = false;    // Ctrl+Z suspends: the shell can bring us back
+    // A blocked write waits for the terminal until this moment; -1: for as
+    // long as nothing ends or suspends the run.
+    std::int64_t write_deadline_ns = -1;
+    std::string restore_error;   // why the terminal's modes could not be restored
 };
 
 namespace {
 
 // What a signal handler may touch: plain data, prepared in advance. Only one
-// terminal is ever open in a process.
+// terminal is ever open in a process. The restore bytes live in two buffers:
+// a new version goes into the one not published, then the index flips, so a
+// handler never reads a buffer being written.
 struct SignalState {
     int fd = -1;
     int wake_fd = -1;
     termios saved{};
-    char restore[128] = {};
-    volatile sig_atomic_t restore_length = 0;
-    volatile sig_atomic_t stop = 0;
-    volatile sig_atomic_t hang_up = 0;
+    char restore[2][160] = {};
+    std::size_t restore_length[2] = {0, 0};
+    std::atomic<int> published{0};
+    volatile sig_atomic_t ending = 0;     // the first signal that ends the run
     volatile sig_atomic_t resized = 0;
+    volatile sig_atomic_t suspend = 0;    // SIGTSTP: give the terminal back and stop
+    volatile sig_atomic_t continued = 0;  // SIGCONT: take the terminal again
     volatile sig_atomic_t restored = 0;
+    struct sigaction previous[NSIG] = {};  // the actions ours replaced
+    bool installed[NSIG] = {};
 };
 SignalState signal_state;
 
-constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGWINCH};
-constexpr int crash_signals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+void reset_signal_state() {
+    signal_state.ending = 0;
+    signal_state.resized = 0;
+    signal_state.suspend = 0;
+    signal_state.continued = 0;
+    signal_state.restored = 0;
+    signal_state.restore_length[0] = signal_state.restore_length[1] = 0;
+    signal_state.published.store(0);
+}
+static_assert(std::atomic<int>::is_always_lock_free);
 
-void write_all(int fd, const char* data, std::size_t length) {
+// Signals whose default ends the process: each ends the run, the terminal is
+// restored, and the signal is raised again so the shell sees it.
+std::vector<int> ending_signals() {
+    std::vector<int> numbers = {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGALRM, SIGTERM, SIGUSR1, SIGUSR2,
+                                SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO, SIGPWR, SIGSTKFLT};
+    for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) numbers.push_back(number);
+    return numbers;
+}
+// Faults: the terminal is restored from the handler itself, then the fault
+// takes its default course.
+constexpr int crash_signals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+
+std::int64_t monotonic_ns() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+std::int64_t now_ms() { return monotonic_ns() / 1000000; }
+
+// How long a run that a signal ends may still spend on its last bytes.
+constexpr std::int64_t ending_grace_ns = 50'000'000;
+
+// Writes what the terminal takes without waiting. Safe in a signal handler.
+void write_nonblocking(int fd, const char* data, std::size_t length) {
     while (length > 0) {
         const ssize_t n = ::write(fd, data, length);
         if (n < 0 && errno == EINTR) continue;
@@ -60,28 +108,35 @@ void write_all(int fd, const char* data, std::size_t length) {
 }
 
 // Sets the terminal's modes, again if a signal interrupts it. Safe in a
-// signal handler.
-void set_modes(int fd, const termios& modes, int when = TCSAFLUSH) {
-    while (tcsetattr(fd, when, &modes) < 0 && errno == EINTR) {
+// signal handler. Output already sent keeps the processing it was sent
+// with, so nothing waits for the terminal to read it.
+bool set_modes(int fd, const termios& modes) {
+    int result;
+    while ((result = tcsetattr(fd, TCSANOW, &modes)) < 0 && errno == EINTR) {
     }
+    return result == 0;
 }
 
 // Safe in a signal handler and safe to run twice.
 void restore_from_signal_state() {
     if (signal_state.fd < 0 || signal_state.restored) return;
     signal_state.restored = 1;
-    write_all(signal_state.fd, signal_state.restore, static_cast<std::size_t>(signal_state.restore_length));
+    const int index = signal_state.published.load(std::memory_order_relaxed);
+    std::atomic_signal_fence(std::memory_order_acquire);
+    write_nonblocking(signal_state.fd, signal_state.restore[index], signal_state.restore_length[index]);
     set_modes(signal_state.fd, signal_state.saved);
 }
 
-void on_ending_signal(int number) {
+void on_signal(int number) {
     const int saved_errno = errno;
     if (number == SIGWINCH) {
         signal_state.resized = 1;
-    } else if (number == SIGHUP) {
-        signal_state.hang_up = 1;
-    } else {
-        signal_state.stop = 1;
+    } else if (number == SIGTSTP) {
+        signal_state.suspend = 1;
+    } else if (number == SIGCONT) {
+        signal_state.continued = 1;
+    } else if (signal_state.ending == 0) {
+        signal_state.ending = number;
     }
     const char byte = 1;
     if (signal_state.wake_fd >= 0) (void)!::write(signal_state.wake_fd, &byte, 1);
@@ -90,31 +145,56 @@ void on_ending_signal(int number) {
 
 void on_crash_signal(int number) {
     restore_from_signal_state();
-    std::signal(number, SIG_DFL);
+    // The handler was installed to run once: the fault raised again now
+    // takes its default course.
     std::raise(number);
 }
 
 void prepare_restore(const Screen& screen) {
     const std::string bytes = restore_sequence(screen);
-    if (bytes.size() > sizeof signal_state.restore) return;
-    signal_state.restore_length = 0;
-    std::memcpy(signal_state.restore, bytes.data(), bytes.size());
-    signal_state.restore_length = static_cast<sig_atomic_t>(bytes.size());
+    const int next = 1 - signal_state.published.load(std::memory_order_relaxed);
+    if (bytes.size() > sizeof signal_state.restore[next]) return;
+    std::memcpy(signal_state.restore[next], bytes.data(), bytes.size());
+    signal_state.restore_length[next] = bytes.size();
+    std::atomic_signal_fence(std::memory_order_release);
+    signal_state.published.store(next, std::memory_order_relaxed);
 }
 
-void install_handlers() {
+// Installs the handler for a signal, unless it was ignored when we started
+// (nohup, a shell's background job): a signal the user chose to ignore stays
+// ignored.
+void install(int number, void (*handler)(int), int flags) {
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
-    action.sa_handler = on_ending_signal;
-    for (int number : ending_signals) sigaction(number, &action, nullptr);
-    action.sa_handler = on_crash_signal;
-    action.sa_flags = SA_RESETHAND;
-    for (int number : crash_signals) sigaction(number, &action, nullptr);
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    struct sigaction previous {};
+    if (sigaction(number, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) return;
+    if (sigaction(number, &action, &signal_state.previous[number]) == 0) signal_state.installed[number] = true;
 }
 
+void install_handlers(bool job_control) {
+    for (int number : ending_signals()) install(number, on_signal, 0);
+    for (int number : {SIGWINCH, SIGCONT}) install(number, on_signal, 0);
+    if (job_control) install(SIGTSTP, on_signal, 0);
+    for (int number : crash_signals) install(number, on_crash_signal, SA_RESETHAND);
+}
+
+// Puts back the actions that were there before ours.
 void uninstall_handlers() {
-    for (int number : ending_signals) std::signal(number, SIG_DFL);
-    for (int number : crash_signals) std::signal(number, SIG_DFL);
+    for (int number = 1; number < NSIG; ++number) {
+        if (!signal_state.installed[number]) continue;
+        sigaction(number, &signal_state.previous[number], nullptr);
+        signal_state.installed[number] = false;
+    }
+}
+
+sigset_t ending_signal_set() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int number : ending_signals()) sigaddset(&set, number);
+    for (int number : {SIGWINCH, SIGCONT, SIGTSTP}) sigaddset(&set, number);
+    return set;
 }
 
 void read_size(Terminal& terminal) {
@@ -125,27 +205,61 @@ void read_size(Terminal& terminal) {
     }
 }
 
-// Writes all the bytes, or says it could not: a signal ending the run, or the
-// terminal gone.
+void drain_wake_pipe(Terminal& terminal) {
+    char drain[64];
+    while (::read(terminal.wake_pipe[0], drain, sizeof drain) > 0) {
+    }
+}
+
+bool interrupted() { return signal_state.ending != 0 || signal_state.suspend != 0; }
+
+// Waits until the terminal takes more output. Gives up when a signal ends or
+// suspends the run (a terminal that has stopped reading must not hold the
+// program), at the write deadline, or when the terminal is gone.
+bool wait_writable(Terminal& terminal) {
+    for (;;) {
+        timespec timeout{};
+        timespec* timeout_pointer = nullptr;
+        if (terminal.write_deadline_ns >= 0) {
+            const std::int64_t remaining = terminal.write_deadline_ns - monotonic_ns();
+            if (remaining <= 0) return false;
+            timeout.tv_sec = remaining / 1000000000;
+            timeout.tv_nsec = remaining % 1000000000;
+            timeout_pointer = &timeout;
+        } else if (interrupted()) {
+            return false;
+        }
+        pollfd entries[2] = {{terminal.fd, POLLOUT, 0}, {terminal.wake_pipe[0], POLLIN, 0}};
+        if (::ppoll(entries, 2, timeout_pointer, nullptr) < 0 && errno != EINTR) return false;
+        if (entries[1].revents & POLLIN) drain_wake_pipe(terminal);
+        if (entries[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+            terminal.hung_up = true;
+            return false;
+        }
+        if (entries[0].revents & POLLOUT) return true;
+    }
+}
+
+// Writes all the bytes, or says it could not: the run ending or suspended
+// while the terminal does not read, or the terminal gone.
 bool send(Terminal& terminal, const std::string& bytes) {
-    if (bytes.empty()) return true;
     if (terminal.hung_up) return false;
     const char* data = bytes.data();
     std::size_t length = bytes.size();
     while (length > 0) {
-        // A terminal that stops reading blocks this write in the kernel; a
-        // signal that ends the run gets it out.
         const ssize_t n = ::write(terminal.fd, data, length);
-        if (n < 0 && errno == EINTR) {
-            if (signal_state.stop || signal_state.hang_up) return false;
+        if (n > 0) {
+            data += n;
+            length -= static_cast<std::size_t>(n);
             continue;
         }
-        if (n <= 0) {
-            terminal.hung_up = true;  // the terminal is gone: write nothing more to it
-            return false;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) {
+            if (!wait_writable(terminal)) return false;
+            continue;
         }
-        data += n;
-        length -= static_cast<std::size_t>(n);
+        terminal.hung_up = true;  // the terminal is gone: write nothing more to it
+        return false;
     }
     return true;
 }
@@ -156,13 +270,45 @@ void send_update(Terminal& terminal, const Screen& screen) {
     if (!send(terminal, render_update(terminal.writer, screen))) writer_forget(terminal.writer);
 }
 
-std::int64_t monotonic_ns() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+// Gives the terminal its own modes and look back: the last screen stays.
+// Returns whether the modes were set.
+bool give_back(Terminal& terminal) {
+    if (!terminal.hung_up) {
+        const int index = signal_state.published.load(std::memory_order_relaxed);
+        send(terminal, std::string(signal_state.restore[index], signal_state.restore_length[index]));
+    }
+    signal_state.restored = 1;
+    return set_modes(terminal.fd, terminal.saved);
 }
 
-std::int64_t now_ms() { return monotonic_ns() / 1000000; }
+// Takes the terminal over (again): raw modes, wrap off, cursor hidden, and a
+// whole repaint at the next update.
+void take_over(Terminal& terminal) {
+    set_modes(terminal.fd, terminal.raw);
+    signal_state.restored = 0;
+    send(terminal, start_sequence());
+    writer_forget(terminal.writer);
+    terminal.showing_notice = false;
+    signal_state.resized = 1;
+}
+
+// Ctrl+Z or SIGTSTP: the terminal goes back to the shell, the program stops
+// until it is continued, then takes the terminal back and repaints.
+void suspend(Terminal& terminal) {
+    signal_state.suspend = 0;
+    terminal.write_deadline_ns = monotonic_ns() + ending_grace_ns;
+    give_back(terminal);
+    terminal.write_deadline_ns = -1;
+    struct sigaction stop {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    struct sigaction ours {};
+    sigaction(SIGTSTP, &stop, &ours);
+    std::raise(SIGTSTP);  // stops here; returns once continued
+    sigaction(SIGTSTP, &ours, nullptr);
+    signal_state.continued = 0;
+    take_over(terminal);
+}
 
 }  // namespace
 
@@ -174,19 +320,22 @@ std::string size_notice(int width, int height) {
 void TerminalDeleter::operator()(Terminal* terminal) const {
     if (terminal == nullptr) return;
     if (!terminal->closed) {
-        restore_from_signal_state();
+        terminal->write_deadline_ns = monotonic_ns() + ending_grace_ns;
+        give_back(*terminal);
         uninstall_handlers();
     }
     if (terminal->fd >= 0) ::close(terminal->fd);
     for (int fd : terminal->wake_pipe) {
         if (fd >= 0) ::close(fd);
     }
-    signal_state = SignalState{};
+    signal_state.fd = signal_state.wake_fd = -1;
     delete terminal;
 }
 
 TerminalHandle open_terminal(std::string& error) {
-    const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    // Our own open file description: making it non-blocking leaves the
+    // shell's descriptors as they are.
+    const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         error = "no terminal to run in (/dev/tty cannot be opened: " + std::string(std::strerror(errno)) + ")";
         return nullptr;
@@ -201,34 +350,54 @@ TerminalHandle open_terminal(std::string& error) {
         error = "cannot create a pipe";
         return nullptr;
     }
+    // A shell that does job control leaves SIGTSTP at its default; one that
+    // does not ignores it, and Ctrl+Z then stays an ordinary key.
+    struct sigaction tstp {};
+    sigaction(SIGTSTP, nullptr, &tstp);
+    terminal->job_control = tstp.sa_handler != SIG_IGN;
+
     termios raw = terminal->saved;
-    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-    raw.c_cflag |= CS8;
+    cfmakeraw(&raw);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
+    if (terminal->job_control) {
+        // The kernel turns the suspend key into SIGTSTP; the interrupt and
+        // quit keys stay keys (Ctrl+C is the break request), and what was
+        // typed before the suspend is kept.
+        raw.c_lflag |= ISIG | NOFLSH;
+        raw.c_cc[VINTR] = _POSIX_VDISABLE;
+        raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+        if (raw.c_cc[VSUSP] == _POSIX_VDISABLE) raw.c_cc[VSUSP] = 0x1A;
+    }
+    terminal->raw = raw;
 
+    reset_signal_state();
     signal_state.fd = fd;
     signal_state.wake_fd = terminal->wake_pipe[1];
     signal_state.saved = terminal->saved;
-    signal_state.restored = 0;
-    install_handlers();
-    set_modes(fd, raw);
+    prepare_restore(Screen{});
+    install_handlers(terminal->job_control);
 
     terminal->writer.colors = color_mode_from_environment(std::getenv("TERM"), std::getenv("COLORTERM"));
     if (const char* delay = std::getenv("ESCDELAY")) {
         const long ms = std::strtol(delay, nullptr, 10);
         if (ms > 0 && ms < 10000) terminal->decoder.escape_delay_ms = ms;
     }
+    take_over(*terminal);
     read_size(*terminal);
-    prepare_restore(Screen{});
-    send(*terminal, start_sequence());
+    signal_state.resized = 0;
     return terminal;
 }
 
 void terminal_show(Terminal& terminal, const Screen& screen) {
-    if (terminal.hung_up) return;
+    if (terminal.hung_up || signal_state.ending) return;
+    if (signal_state.suspend) suspend(terminal);
+    if (signal_state.continued) {
+        // Stopped and continued from outside: the shell may have changed the
+        // modes and written over the form.
+        signal_state.continued = 0;
+        take_over(terminal);
+    }
     if (signal_state.resized) {
         signal_state.resized = 0;
         read_size(terminal);
@@ -236,14 +405,14 @@ void terminal_show(Terminal& terminal, const Screen& screen) {
     if (terminal.width < screen_columns || terminal.height < screen_rows) {
         if (!terminal.showing_notice) {
             // Wrapped by the terminal, so the whole notice shows however narrow it is.
-            send(terminal, "\x1b[0m\x1b[2J\x1b[H\x1b[?7h" + size_notice(terminal.width, terminal.height) + "\x1b[?7l");
-            terminal.showing_notice = true;
+            terminal.showing_notice =
+                send(terminal, "\x1b[0m\x1b[2J\x1b[H\x1b[?7h" + size_notice(terminal.width, terminal.height) + "\x1b[?7l");
         }
         return;
     }
     if (terminal.showing_notice) {
         terminal.showing_notice = false;
-        terminal.writer.shown_valid = false;
+        writer_forget(terminal.writer);
     }
     send_update(terminal, screen);
     prepare_restore(screen);
@@ -251,29 +420,28 @@ void terminal_show(Terminal& terminal, const Screen& screen) {
 
 void terminal_read_keys(Terminal& terminal, Keyboard& keyboard) {
     std::vector<DecodedKey> keys;
-    for (;;) {
-        pollfd entry{terminal.fd, POLLIN, 0};
-        if (terminal.hung_up || ::poll(&entry, 1, 0) <= 0) break;
-        if (entry.revents & (POLLHUP | POLLERR | POLLNVAL)) {
-            terminal.hung_up = true;
-            break;
-        }
+    while (terminal.readable && !terminal.hung_up) {
         unsigned char bytes[256];
         const ssize_t n = ::read(terminal.fd, bytes, sizeof bytes);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) {
+            terminal.readable = false;  // all taken; the next wait says when more comes
+            break;
+        }
         if (n <= 0) {
             terminal.hung_up = true;  // end of input, or the terminal failed
             break;
         }
         const std::int64_t now = now_ms();
         for (ssize_t i = 0; i < n; ++i) decoder_feed(terminal.decoder, bytes[i], now, keys);
+        if (static_cast<std::size_t>(n) < sizeof bytes) terminal.readable = false;
     }
     decoder_timeout(terminal.decoder, now_ms(), keys);
     for (const DecodedKey& key : keys) keyboard.receive(key.key, key.is_break);
 }
 
 void terminal_wait(Terminal& terminal, std::int64_t deadline_ns) {
-    if (terminal_pending_end(terminal) != Outcome::ended) return;
+    if (terminal_pending_end(terminal) != Outcome::ended || signal_state.suspend || signal_state.continued) return;
     std::int64_t deadline = deadline_ns;
     const std::int64_t escape = decoder_deadline(terminal.decoder);
     if (escape >= 0 && (deadline < 0 || escape * 1000000 < deadline)) deadline = escape * 1000000;
@@ -288,33 +456,48 @@ void terminal_wait(Terminal& terminal, std::int64_t deadline_ns) {
     }
     pollfd entries[2] = {{terminal.fd, POLLIN, 0}, {terminal.wake_pipe[0], POLLIN, 0}};
     ::ppoll(entries, 2, timeout_pointer, nullptr);
-    if (entries[1].revents & POLLIN) {
-        char drain[64];
-        while (::read(terminal.wake_pipe[0], drain, sizeof drain) > 0) {
-        }
-    }
+    if (entries[1].revents & POLLIN) drain_wake_pipe(terminal);
+    if (entries[0].revents & POLLIN) terminal.readable = true;
     if (entries[0].revents & (POLLHUP | POLLERR | POLLNVAL)) terminal.hung_up = true;
 }
 
 Outcome terminal_pending_end(const Terminal& terminal) {
-    if (terminal.hung_up || signal_state.hang_up) return Outcome::hang_up;
-    if (signal_state.stop) return Outcome::stopped;
+    if (terminal.hung_up || signal_state.ending == SIGHUP) return Outcome::hang_up;
+    if (signal_state.ending != 0) return Outcome::stopped;
     return Outcome::ended;
 }
 
-void close_terminal(Terminal& terminal, const Screen& screen) {
-    if (terminal.closed) return;
+int terminal_ending_signal(const Terminal& terminal) {
+    if (signal_state.ending != 0) return signal_state.ending;
+    return terminal.hung_up ? SIGHUP : 0;
+}
+
+bool close_terminal(Terminal& terminal, const Screen& screen, std::string& error) {
+    if (terminal.closed) return true;
     terminal.closed = true;
-    const bool alive = terminal_pending_end(terminal) != Outcome::hang_up;
-    if (alive) {
-        if (!terminal.showing_notice) send_update(terminal, screen);
-        prepare_restore(screen);
-        restore_from_signal_state();
-    } else {
-        signal_state.restored = 1;
-        set_modes(terminal.fd, terminal.saved, TCSANOW);  // a terminal gone has no output to wait for
-    }
+    // A run that a signal ends spends at most a moment on its last bytes: the
+    // terminal may have stopped reading. After SIGHUP the terminal is most
+    // likely gone: one try, no waiting.
+    auto limit_if_ending = [&] {
+        if (signal_state.ending != 0 && terminal.write_deadline_ns < 0) {
+            terminal.write_deadline_ns = monotonic_ns() + (signal_state.ending == SIGHUP ? 0 : ending_grace_ns);
+        }
+    };
+    limit_if_ending();
+    if (!terminal.showing_notice && signal_state.ending != SIGHUP) send_update(terminal, screen);
+    prepare_restore(screen);
+    limit_if_ending();
+    // Signals wait while the modes and the handlers change hands; one that
+    // came meanwhile then takes its default course on a restored terminal.
+    const sigset_t endings = ending_signal_set();
+    sigset_t before;
+    pthread_sigmask(SIG_BLOCK, &endings, &before);
+    const bool restored = give_back(terminal);
+    if (!restored) error = std::string("the terminal's modes could not be restored: ") + std::strerror(errno);
+    tcflush(terminal.fd, TCIFLUSH);  // keys typed ahead and never taken stay out of the shell
     uninstall_handlers();
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return restored;
 }
 
 }  // namespace dodoveze

@@ -28,8 +28,11 @@ void terminal_read_keys(Terminal& terminal, Keyboard& keyboard);
 void terminal_wait(Terminal& terminal, std::int64_t deadline_ns);
 // stopped or hang_up when the run must end now; ended otherwise.
 Outcome terminal_pending_end(const Terminal& terminal);
-// Leaves the last screen in place and gives the terminal back as it was.
-void close_terminal(Terminal& terminal, const Screen& screen);
+// The signal that ended the run (SIGHUP for a terminal gone), or 0.
+int terminal_ending_signal(const Terminal& terminal);
+// Leaves the last screen in place and gives the terminal back as it was;
+// false, with the reason, when its modes could not be set back.
+bool close_terminal(Terminal& terminal, const Screen& screen, std::string& error);
 
 // The size notice for a terminal smaller than 80x25.
 std::string size_notice(int width, int height);

@@ -143,3 +143,32 @@ TEST(KeyDecoder, EveryCodePageCharacterTypedAsUtf8GivesItself) {
         EXPECT_EQ(keys_of(decode(bytes)), (std::vector<Text>{Text(1, static_cast<char>(code))})) << code;
     }
 }
+
+TEST(KeyDecoder, TerminalReportsAndRepliesAreNeverTyped) {
+    // Each report is followed by an "x" that must come through alone.
+    const std::vector<std::string> reports = {
+        "\x1b]11;rgb:0000/0000/0000\x07",                // OSC colour reply, ended by BEL
+        "\x1b]11;rgb:0000/0000/0000\x1b\\",              // ... and by ST
+        "\x1bP1$r0m\x1b\\", "\x1bP>|xterm(379)\x1b\\",   // DCS replies
+        "\x1b_app\x1b\\", "\x1b^private\x1b\\", "\x1bXsos\x1b\\",
+        "\x1b[M !!", "\x1b[M#\xc2\x80\xc2\x81",          // X10 mouse, plain and extended coordinates
+        "\x1b[<0;12;5M", "\x1b[<0;12;5m",                // SGR mouse press and release
+        "\x1b[32;12;5M",                                 // urxvt mouse
+        "\x1b[I", "\x1b[O",                              // focus in and out
+        "\x1b[200~", "\x1b[201~",                        // bracketed paste markers
+        "\x1b[?62;22c", "\x1b[>41;379;0c", "\x1b[?1;2c", // device attributes
+        "\x1b[12;5R", "\x1b[25;80R",                     // cursor position reports
+        "\x1b[" + std::string(200, '9') + ";1R",         // a sequence of any length
+        "\x1b]" + std::string(300, 'a') + "\x07",
+    };
+    for (const std::string& report : reports) {
+        EXPECT_EQ(keys_of(decode(report + "x")), (std::vector<Text>{"x"})) << testing::PrintToString(report);
+    }
+    // A bracketed paste keeps what was pasted.
+    EXPECT_EQ(keys_of(decode("\x1b[200~ab\x1b[201~")), (std::vector<Text>{"a", "b"}));
+    // Alt+P and Alt+X share their start with DCS and SOS: alone, they are keys.
+    EXPECT_EQ(keys_of(decode("\x1bP")), (std::vector<Text>{ext(25)}));
+    EXPECT_EQ(keys_of(decode("\x1bX")), (std::vector<Text>{ext(45)}));
+    // F3 with a modifier still decodes: row 1 is never a position report.
+    EXPECT_EQ(keys_of(decode("\x1b[1;5R")), (std::vector<Text>{ext(96)}));
+}

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <termios.h>
@@ -159,29 +160,26 @@ struct PtyChild {
     }
 };
 
-TEST(RealTerminal, SignalsEndTheRunAndRestoreTheTerminal) {
-    struct Case { int signal; bool killed_by_it; };
-    const Case cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGQUIT, false},
-                          {SIGSEGV, true}, {SIGABRT, true}};
-    for (const Case& c : cases) {
+TEST(RealTerminal, EverySignalThatEndsTheRunRestoresTheTerminalAndEndsByThatSignal) {
+    // Faults restore from their handler; the others end the run, restore, and
+    // are raised again so that the shell sees 128 + the signal's number.
+    const int signals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM,
+                           SIGVTALRM, SIGXCPU, SIGRTMIN, SIGRTMAX, SIGSEGV, SIGABRT};
+    for (const int number : signals) {
         PtyChild child;
-        ASSERT_TRUE(child.read_until("anykey")) << c.signal;
+        ASSERT_TRUE(child.read_until("anykey")) << number;
         termios raw{};
         tcgetattr(child.master, &raw);
         EXPECT_EQ(raw.c_lflag & ICANON, 0u) << "raw mode while running";
-        ::kill(child.pid, c.signal);
+        ::kill(child.pid, number);
         const int status = child.wait();
-        ASSERT_NE(status, -1) << "still running after signal " << c.signal;
-        if (c.killed_by_it) {
-            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << c.signal;
-        } else {
-            EXPECT_TRUE(WIFEXITED(status)) << c.signal;
-        }
-        EXPECT_TRUE(child.termios_restored()) << c.signal;
-        // A hang-up means the terminal is gone: nothing more is written to it.
-        const bool restored_screen = child.seen.find("\x1b[?7h") != std::string::npos &&
-                                     child.seen.find("\x1b[?25h") != std::string::npos;
-        EXPECT_EQ(restored_screen, c.signal != SIGHUP) << "wrap on and cursor shown, signal " << c.signal;
+        ASSERT_NE(status, -1) << "still running after signal " << number;
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == number) << number << " gave status " << status;
+        EXPECT_TRUE(child.termios_restored()) << number;
+        // The terminal is still there, hang-up or not: wrap on, cursor shown.
+        const std::size_t wrap = child.seen.rfind("\x1b[?7h");
+        EXPECT_NE(wrap, std::string::npos) << "wrap on, signal " << number;
+        EXPECT_NE(child.seen.find("\x1b[?25h"), std::string::npos) << "cursor shown, signal " << number;
     }
 }
 
@@ -359,22 +357,161 @@ long cpu_ticks_of(pid_t pid) {
     return ticks;
 }
 
-TEST(RealTerminal, ATerminalThatStopsReadingBlocksWithoutSpinning) {
-    PtyChild child;
-    ASSERT_TRUE(child.read_until("anykey"));
-    // Read nothing for three seconds: the border fills the terminal's buffer
-    // and the program's writes block in the kernel.
-    // A program that spins uses the whole 300 ticks of the three seconds; the
-    // margin leaves room for a loaded machine and a sanitizer build, and for
-    // the sound device still being opened in the background.
-    const long before = cpu_ticks_of(child.pid);
-    std::this_thread::sleep_for(3000ms);
-    EXPECT_LE(cpu_ticks_of(child.pid) - before, 30) << "spun while the terminal did not read";
-    const std::string waiting_in = read_text_file("/proc/" + std::to_string(child.pid) + "/wchan");
-    EXPECT_NE(waiting_in, "") << "asleep in the kernel";
-    (void)!::write(child.master, " ", 1);
-    child.seen.clear();
-    ASSERT_TRUE(child.read_until("Y/N:")) << "the screen is brought up to date once the terminal reads again";
+// Waits for the child without reading its terminal; the wait status, or -1.
+int wait_without_reading(PtyChild& child, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        int status = 0;
+        if (::waitpid(child.pid, &status, WNOHANG) == child.pid) {
+            child.pid = -1;
+            return status;
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    return -1;
+}
+
+TEST(RealTerminal, ATerminalThatStopsReadingBlocksWithoutSpinningAndASignalStillEndsTheRun) {
+    // 0: the terminal reads again and is brought up to date.
+    for (const int number : {0, SIGTERM, SIGINT, SIGHUP}) {
+        PtyChild child;
+        ASSERT_TRUE(child.read_until("anykey"));
+        // Read nothing for three seconds: the border fills the terminal's
+        // buffer and the program's writes wait for it.
+        // A program that spins uses the whole 300 ticks of the three seconds;
+        // the margin leaves room for a loaded machine and a sanitizer build,
+        // and for the sound device still being opened in the background.
+        const long before = cpu_ticks_of(child.pid);
+        std::this_thread::sleep_for(3000ms);
+        EXPECT_LE(cpu_ticks_of(child.pid) - before, 30) << "spun while the terminal did not read";
+        int queued = 0;
+        ::ioctl(child.master, FIONREAD, &queued);
+        EXPECT_GT(queued, 1000) << "the terminal's buffer is full";
+        if (number == 0) {
+            (void)!::write(child.master, " ", 1);
+            child.seen.clear();
+            ASSERT_TRUE(child.read_until("Y/N:")) << "the screen is brought up to date once the terminal reads again";
+            continue;
+        }
+        ::kill(child.pid, number);
+        const int status = wait_without_reading(child, 1000ms);
+        ASSERT_NE(status, -1) << "signal " << number << " did not end a run whose terminal does not read";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == number) << number;
+        EXPECT_TRUE(child.termios_restored()) << number;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// An interactive bash in the test's tmux, the program started from its prompt.
+void start_from_interactive_shell(Tmux& t) {
+    t.tmux("-f /dev/null new-session -d -x 80 -y 25 -c " + t.directory.path +
+           " 'env -i PATH=/usr/bin:/bin TERM=screen PS1=\"shell> \" bash --norc --noprofile -i'");
+    ASSERT_TRUE(t.wait_for_text("shell>")) << t.screen();
+    t.tmux("send-keys -l 'stty -a > before.txt; " + std::string(DODOVEZE_BINARY) + "'");
+    t.tmux("send-keys Enter");
+}
+
+TEST(RealTerminal, SuspendedFromAJobControlShellAndBroughtBackWithFg) {
+    // The suspend key through the terminal, and SIGTSTP sent from outside.
+    for (const bool by_key : {true, false}) {
+        Tmux t;
+        start_from_interactive_shell(t);
+        ASSERT_TRUE(t.wait_for_text("PRESS anykey to start")) << t.screen();
+        t.tmux("send-keys Space");
+        ASSERT_TRUE(t.wait_for_text("Y/N:"));
+        t.tmux("send-keys y");
+        for (int page = 0; page < 3; ++page) {
+            for (const std::string& answer : dodoveze::testing::worked_example_pages()[static_cast<std::size_t>(page)]) {
+                send_answer(t, answer);
+            }
+        }
+        send_answer(t, "1234 Exa");
+        ASSERT_TRUE(t.wait_for_text("1234 Exa")) << t.screen();
+        const std::string flags_running = t.tmux("display -p '#{cursor_flag}#{wrap_flag}'");
+        EXPECT_EQ(flags_running.substr(1), "0\n") << "wrap off while the program runs";
+        if (by_key) {
+            t.tmux("send-keys C-z");
+        } else {
+            const std::string shell = t.tmux("display -p '#{pane_pid}'");
+            shell_output("pkill -TSTP -x -P " + shell.substr(0, shell.size() - 1) + " dodoveze");
+        }
+        ASSERT_TRUE(t.wait_for_text("Stopped")) << t.screen();
+        EXPECT_EQ(t.tmux("display -p '#{cursor_flag}#{wrap_flag}'"), "11\n") << "cursor shown and wrap on while suspended";
+        t.tmux("send-keys -l 'stty -a > during.txt'");
+        t.tmux("send-keys Enter");
+        ASSERT_TRUE(t.wait_for([&] { return t.directory.read("during.txt").find("-extproc") != std::string::npos; }));
+        EXPECT_EQ(read_text_file(t.directory.path + "/before.txt"), read_text_file(t.directory.path + "/during.txt"))
+            << "the shell has its own modes while the program is stopped";
+        t.tmux("send-keys -l fg");
+        t.tmux("send-keys Enter");
+        // The whole page comes back, the shell's lines painted over.
+        ASSERT_TRUE(t.wait_for([&] {
+            const std::string screen = t.screen();
+            return screen.find("Stopped") == std::string::npos && screen.find("1234 Exa") != std::string::npos &&
+                   screen.find("What is your ADDRESS") != std::string::npos;
+        })) << t.screen();
+        EXPECT_EQ(t.tmux("display -p '#{cursor_flag}#{wrap_flag}'"), flags_running) << "the program's terminal again";
+        // Keys go on where they left off: raw, Enter as Enter.
+        send_answer(t, "mple Rd.\r");
+        ASSERT_TRUE(t.wait_for([&] { return line_count(t.directory.read("SMITH.APP")) == 9; }));
+        t.tmux("send-keys C-c");
+        ASSERT_TRUE(t.wait_for_text("shell>")) << t.screen();
+        t.tmux("send-keys -l 'echo $? > status.txt'");
+        t.tmux("send-keys Enter");
+        ASSERT_TRUE(t.wait_for([&] { return !t.directory.read("status.txt").empty(); })) << t.screen();
+        const std::string file = t.directory.read("SMITH.APP");
+        EXPECT_EQ(line_count(file), 9);
+        EXPECT_TRUE(file == dodoveze::testing::worked_example_file().substr(0, file.size())) << file;
+        EXPECT_EQ(read_text_file(t.directory.path + "/status.txt"), "1\n");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Sends bytes to the program exactly as given, as a terminal would.
+void send_raw(Tmux& t, const std::string& bytes) {
+    std::string hex;
+    char two[4];
+    for (unsigned char c : bytes) {
+        std::snprintf(two, sizeof two, " %02x", c);
+        hex += two;
+    }
+    t.tmux("send-keys -H" + hex);
+}
+
+TEST(RealTerminal, RepliesOfTheTerminalAreNotTypedIntoAnswers) {
+    Tmux t;
+    start_and_type(t, 0);
+    ASSERT_TRUE(t.wait_for_text("ENTER Sysop ALIAS:")) << t.screen();
+    send_raw(t, "Ni\x1b]11;rgb:0000/0000/0000\x1b\\ght\x1b[M !!\x1bP1$r0m\x1b\\ Owl\x1b[<0;3;4M\x1b[I\x1b[?62;22c\r");
+    for (int page = 1; page < 3; ++page) {
+        for (const std::string& answer : dodoveze::testing::worked_example_pages()[static_cast<std::size_t>(page)]) {
+            send_answer(t, answer);
+        }
+    }
+    ASSERT_TRUE(t.wait_for([&] { return line_count(t.directory.read("SMITH.APP")) >= 8; })) << t.screen();
+    EXPECT_TRUE(t.directory.read("SMITH.APP") == dodoveze::testing::worked_example_file().substr(0, t.directory.read("SMITH.APP").size()))
+        << t.directory.read("SMITH.APP");
+}
+
+TEST(RealTerminal, StartedWithStandardDescriptorsClosed) {
+    for (const std::string closed : {"2>&-", "0<&- 1>&- 2>&-"}) {
+        Tmux t;
+        t.start(std::string(DODOVEZE_BINARY) + " " + closed);
+        ASSERT_TRUE(t.wait_for_text("PRESS anykey to start")) << closed << t.screen();
+        t.tmux("send-keys x");
+        ASSERT_TRUE(t.wait_for_text("Y/N:")) << closed;
+        t.tmux("send-keys n");
+        ASSERT_TRUE(t.wait_for_exit()) << closed << t.screen();
+        EXPECT_EQ(read_text_file(t.directory.path + "/status.txt"), "0\n") << closed;
+        EXPECT_EQ(read_text_file(t.directory.path + "/before.txt"), read_text_file(t.directory.path + "/after.txt"));
+        EXPECT_EQ(t.tmux("display -p '#{cursor_flag}#{wrap_flag}'"), "11\n") << closed;
+    }
 }
 
 }  // namespace
