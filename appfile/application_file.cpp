@@ -95,6 +95,8 @@ Text create_application_file(FileTable& files, const Answers& answers, const std
     auto step = [&](int number) {
         if (on_step) on_step(number);
     };
+    // Copies in the same directory take turns: none sees another's ZARVO.TMP.
+    const DirectoryLock lock(files);
     step(1);
     file_open_output(files, temporary_file, "ZARVO.TMP");
     step(2);

@@ -54,6 +54,8 @@ std::string resolve_host_name(int directory, const Text& name) {
         resolved.find_first_of(std::string("/\\\0", 3)) != Text::npos) {
         throw RunError{75};
     }
+    // An empty base name (from an empty last name) would make a hidden file.
+    if (resolved[0] == '.') throw RunError{64};
     return matching_entry(directory, cp437_to_utf8(resolved));
 }
 

@@ -1,6 +1,10 @@
 #include "appfile/text_files.h"
 
 #include <cerrno>
+#include <chrono>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "appfile/short_names.h"
@@ -55,11 +59,69 @@ void write_item(FileTable& table, int number, const std::string& bytes) {
     file.column = static_cast<std::uint16_t>(file.column + bytes.size());
 }
 
-int open_file(FileTable& table, const Text& name, int flags) {
-    const std::string host = resolve_host_name(table.directory, name);
-    // O_NOFOLLOW: a link in the directory must not lead a write elsewhere.
-    const int fd = table.calls.open_at(table.directory, host.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, 0644);
+bool is_regular(int fd) {
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// Only regular files are ours: a FIFO, device, socket or directory under the
+// name is refused at once rather than opened (opening a FIFO would wait for a
+// writer, a device may act on being opened).
+void refuse_if_not_regular(int directory, const std::string& host) {
+    struct stat status {};
+    if (::fstatat(directory, host.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(status.st_mode)) {
+        throw RunError{75};
+    }
+}
+
+int open_file(FileTable& table, const std::string& host, int flags) {
+    refuse_if_not_regular(table.directory, host);
+    // O_NOFOLLOW: a link in the directory must not lead a write elsewhere;
+    // O_NONBLOCK: nothing put there meanwhile can make the open wait.
+    const int fd = table.calls.open_at(table.directory, host.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     if (fd < 0) throw RunError{error_number_from_errno(errno)};
+    if (!is_regular(fd)) {
+        table.calls.close(fd);
+        throw RunError{75};
+    }
+    return fd;
+}
+
+// Whether a file system lock is held elsewhere; file systems without locks
+// are not held back by the lack.
+bool held_elsewhere(int fd) {
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        return errno == EWOULDBLOCK;
+    }
+    return false;
+}
+
+// Opens a file for writing, emptied, without ever writing into a file that
+// another running copy holds or through another name of the same file.
+int open_output_file(FileTable& table, const std::string& host) {
+    int fd = open_file(table, host, O_WRONLY | O_CREAT);
+    struct stat status {};
+    if (held_elsewhere(fd) || ::fstat(fd, &status) != 0) {
+        table.calls.close(fd);
+        throw RunError{70};
+    }
+    if (status.st_nlink > 1) {
+        // Another link leads to this file (perhaps outside the directory):
+        // that one keeps its content, and the name gets a new file.
+        table.calls.close(fd);
+        if (::unlinkat(table.directory, host.c_str(), 0) != 0) throw RunError{error_number_from_errno(errno)};
+        fd = open_file(table, host, O_WRONLY | O_CREAT | O_EXCL);
+        if (held_elsewhere(fd)) {
+            table.calls.close(fd);
+            throw RunError{70};
+        }
+    }
+    if (::ftruncate(fd, 0) != 0) {
+        const int number = error_number_from_errno(errno);
+        table.calls.close(fd);
+        throw RunError{number};
+    }
     return fd;
 }
 
@@ -85,7 +147,39 @@ void file_open_output(FileTable& table, int number, const Text& name) {
     check_name(upper);
     OpenFile& file = unused(table, number);
     file = OpenFile{};
-    file.fd = open_file(table, upper, O_WRONLY | O_CREAT | O_TRUNC);
+    const std::string host = resolve_host_name(table.directory, upper);
+    file.fd = open_output_file(table, host);
+    file.host_name = host;
+}
+
+void file_check_in_place(FileTable& table, int number) {
+    OpenFile& file = open_for_output(table, number);
+    struct stat open_status {};
+    struct stat named {};
+    const bool in_place = ::fstat(file.fd, &open_status) == 0 &&
+                          ::fstatat(table.directory, file.host_name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                          open_status.st_nlink > 0 && named.st_dev == open_status.st_dev &&
+                          named.st_ino == open_status.st_ino;
+    if (!in_place) throw RunError{53};
+}
+
+DirectoryLock::DirectoryLock(const FileTable& table) {
+    fd = ::openat(table.directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;  // a directory that cannot be opened fails at the file steps themselves
+    // Another copy holds it only for its few file steps.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (held_elsewhere(fd)) {
+        if (std::chrono::steady_clock::now() > give_up) {
+            ::close(fd);
+            fd = -1;
+            throw RunError{70};
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+DirectoryLock::~DirectoryLock() {
+    if (fd >= 0) ::close(fd);
 }
 
 void file_print_text(FileTable& table, int number, const Text& text) {
@@ -139,7 +233,7 @@ void file_open_input(FileTable& table, int number, const Text& name) {
     check_name(upper);
     OpenFile& file = unused(table, number);
     file = OpenFile{};
-    file.fd = open_file(table, upper, O_RDONLY);
+    file.fd = open_file(table, resolve_host_name(table.directory, upper), O_RDONLY);
     file.for_input = true;
     char buffer[4096];
     for (;;) {

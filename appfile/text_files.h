@@ -28,6 +28,7 @@ struct OpenFile {
     std::uint16_t column = 0;  // bytes since the last line end, for the zone tab
     std::string content;       // an input file's bytes
     std::size_t position = 0;  // the read position in them
+    std::string host_name;     // an output file's name in the directory
 };
 
 struct FileTable {
@@ -42,10 +43,24 @@ void file_print_zone_tab(FileTable& table, int number);
 void file_print_number(FileTable& table, int number, std::int16_t value);
 void file_end_line(FileTable& table, int number);
 void file_close(FileTable& table, int number);
+// Ends the run (53) if the output file is no longer in the directory under
+// its name: deleted, renamed, or its directory removed.
+void file_check_in_place(FileTable& table, int number);
 void file_close_all(FileTable& table);
 void file_open_input(FileTable& table, int number, const Text& name);
 Text file_read_item(FileTable& table, int number);
 void file_delete(FileTable& table, const Text& name);
+
+// Holds the directory's lock while it lives, so that copies of the program
+// running in one directory take turns at the steps that name their files.
+// Ends the run (70) if another copy holds it for too long.
+struct DirectoryLock {
+    explicit DirectoryLock(const FileTable& table);
+    ~DirectoryLock();
+    DirectoryLock(const DirectoryLock&) = delete;
+    DirectoryLock& operator=(const DirectoryLock&) = delete;
+    int fd = -1;
+};
 
 // The error number for a reason the host gives.
 int error_number_from_errno(int error);

@@ -84,6 +84,8 @@ void file_steps_after(Run& run, const QuestionRow& row, int page, int counter) {
         run.program_counter = counter + 2;
         write_trailer_lines(run.files);
         run.program_counter = counter + 3;
+        // The file must still be where the sysop will look for it.
+        file_check_in_place(run.files, application_file);
         file_close(run.files, application_file);
     }
 }

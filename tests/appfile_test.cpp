@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "appfile/application_file.h"
 #include "appfile/short_names.h"
@@ -51,7 +53,6 @@ TEST(ApplicationFile, NamedAfterTheLastNameThroughTheTemporaryFile) {
         {"smith", "SMITH.APP", "SYSOP-LAST:   smith"},
         {"\"Smith, Jr\"", "SMITH", "SYSOP-LAST:   Smith, Jr"},
         {"\"   Lee\"", "LEE.APP", "SYSOP-LAST:      Lee"},
-        {"", ".APP", "SYSOP-LAST:   "},
         {"M\x81ller", "M\xC3\xBCLLER.APP", "SYSOP-LAST:   M\x81ller"},  // shown as ü in a listing
     };
     for (const Case& c : cases) {
@@ -252,7 +253,9 @@ TEST(ApplicationFile, AShortWriteIsCompletedAndAWriteOfNothingIsError61) {
 TEST(ApplicationFile, OpenFailuresByReason) {
     struct Case { int error_code; int number; };
     const Case cases[] = {{EROFS, 70}, {EACCES, 75}, {ENOENT, 53}, {ENOTDIR, 76}, {EMFILE, 67}, {ENFILE, 67},
-                          {ENXIO, 71}, {ENOMEM, 7}, {EISDIR, 75}, {ETXTBSY, 70}, {ELOOP, 75}};
+                          {ENXIO, 71}, {ENODEV, 71}, {ENOMEM, 7}, {EISDIR, 75}, {ETXTBSY, 70}, {EBUSY, 70},
+                          {ELOOP, 75}, {ENOSPC, 61}, {EDQUOT, 61}, {EIO, 72}, {EBADF, 51}, {EINVAL, 51},
+                          {EPERM, 75}};
     for (const Case& c : cases) {
         Headless run;
         run.run->files.calls.open_at = [&](int, const char*, int, mode_t) {
@@ -353,4 +356,83 @@ TEST(ApplicationFile, AnApplicationFileThatCannotBeWrittenToLeavesNone) {
     EXPECT_EQ(run.start(), Outcome::fatal_error);
     EXPECT_EQ(cells(run.screen(), 15, 1, 25), "Error 70 at pgm-ctr: 3068");
     EXPECT_EQ(run.directory.listing(), "");
+}
+
+namespace {
+
+// The fatal report's number and counter on row 15, or "" when there is none.
+std::string report_of(Headless& run) {
+    const Text row = row_text(run.screen(), 15);
+    return row.rfind("Error ", 0) == 0 ? row.substr(0, row.find("  ")) : "";
+}
+
+}  // namespace
+
+TEST(ApplicationFile, OnlyRegularFilesInTheDirectoryAreOpened) {
+    TempDirectory outside;
+    outside.write("KEEP.TXT", "not yours\n");
+    struct Case {
+        std::string what;
+        std::function<void(const std::string& directory)> make;
+        std::string report;
+        std::string listing;
+    };
+    const std::vector<Case> cases = {
+        {"a FIFO as ZARVO.TMP", [](const std::string& d) { ::mkfifo((d + "/ZARVO.TMP").c_str(), 0644); },
+         "Error 75 at pgm-ctr: 3061", "ZARVO.TMP\n"},
+        {"a directory as ZARVO.TMP", [](const std::string& d) { ::mkdir((d + "/ZARVO.TMP").c_str(), 0755); },
+         "Error 75 at pgm-ctr: 3061", "ZARVO.TMP\n"},
+        {"a FIFO as SMITH.APP", [](const std::string& d) { ::mkfifo((d + "/SMITH.APP").c_str(), 0644); },
+         "Error 75 at pgm-ctr: 3068", "SMITH.APP\n"},
+        {"a link to a file outside as SMITH.APP",
+         [&](const std::string& d) { (void)!::symlink((outside.path + "/KEEP.TXT").c_str(), (d + "/SMITH.APP").c_str()); },
+         "Error 75 at pgm-ctr: 3068", "SMITH.APP\n"},
+        {"a hard link to a file outside as SMITH.APP",
+         [&](const std::string& d) { (void)!::link((outside.path + "/KEEP.TXT").c_str(), (d + "/SMITH.APP").c_str()); },
+         "", "SMITH.APP\n"},
+    };
+    for (const Case& c : cases) {
+        Headless run;
+        c.make(run.directory.path);
+        type_up_to_last_name(run, "Smith");
+        run.start();
+        EXPECT_EQ(report_of(run), c.report) << c.what;
+        EXPECT_EQ(run.directory.listing(), c.listing) << c.what;
+        EXPECT_EQ(outside.read("KEEP.TXT"), "not yours\n") << c.what << ": the file outside is never written";
+    }
+    // The hard-linked name was given a file of its own.
+    Headless run;
+    (void)!::link((outside.path + "/KEEP.TXT").c_str(), (run.directory.path + "/SMITH.APP").c_str());
+    type_up_to_last_name(run, "Smith");
+    run.start();
+    EXPECT_EQ(lines_of(run.directory.read("SMITH.APP")).size(), 8u);
+}
+
+TEST(ApplicationFile, AnEmptyLastNameMakesNoHiddenFile) {
+    Headless run;
+    type_up_to_last_name(run, "");
+    EXPECT_EQ(run.start(), Outcome::fatal_error);
+    EXPECT_EQ(report_of(run), "Error 64 at pgm-ctr: 3068");
+    EXPECT_EQ(run.directory.listing(), "");
+}
+
+TEST(ApplicationFile, AFileGoneBeforeTheEndIsReportedNotCompleted) {
+    struct Case { std::string what; bool remove_directory; };
+    for (const Case& c : {Case{"the file deleted", false}, Case{"the directory removed", true}}) {
+        Headless run;
+        const std::string directory = run.directory.path;
+        run.run->files.calls.write = [&](int fd, const void* data, std::size_t length) -> ssize_t {
+            if (std::string(static_cast<const char*>(data), length).rfind("DATE-BBS-STARTED", 0) == 0) {
+                ::unlink((directory + "/SMITH.APP").c_str());
+                if (c.remove_directory) ::rmdir(directory.c_str());
+            }
+            return ::write(fd, data, length);
+        };
+        type_worked_example(run, 10);
+        EXPECT_EQ(run.start(), Outcome::fatal_error) << c.what;
+        std::string screen;
+        for (int row = 1; row <= 25; ++row) screen += row_text(run.screen(), row) + "\n";
+        EXPECT_NE(screen.find("Error 53 at pgm-ctr: "), std::string::npos) << c.what << screen;
+        EXPECT_EQ(screen.find("Completed"), std::string::npos) << c.what;
+    }
 }

@@ -108,12 +108,14 @@ struct PtyChild {
     termios before{};
     std::string seen;
 
-    PtyChild() {
+    // Runs in `directory`, or in the test's own when it is empty.
+    explicit PtyChild(const std::string& directory = "") {
         winsize size{};
         size.ws_row = 25;
         size.ws_col = 80;
         pid = forkpty(&master, nullptr, nullptr, &size);
         if (pid == 0) {
+            if (!directory.empty() && ::chdir(directory.c_str()) != 0) ::_exit(126);
             ::execl(DODOVEZE_BINARY, DODOVEZE_BINARY, static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -511,6 +513,43 @@ TEST(RealTerminal, StartedWithStandardDescriptorsClosed) {
         EXPECT_EQ(read_text_file(t.directory.path + "/status.txt"), "0\n") << closed;
         EXPECT_EQ(read_text_file(t.directory.path + "/before.txt"), read_text_file(t.directory.path + "/after.txt"));
         EXPECT_EQ(t.tmux("display -p '#{cursor_flag}#{wrap_flag}'"), "11\n") << closed;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RealTerminal, TwoCopiesInOneDirectoryNeverMixTheirFiles) {
+    // Both copies press Enter after the last name at the same moment.
+    for (const bool same_name : {true, false}) {
+        for (int trial = 0; trial < 15; ++trial) {
+            TempDirectory directory;
+            PtyChild first(directory.path);
+            PtyChild second(directory.path);
+            const std::string names[] = {"Smith", same_name ? "Smith" : "Jones"};
+            PtyChild* children[] = {&first, &second};
+            for (int i = 0; i < 2; ++i) {
+                ASSERT_TRUE(children[i]->read_until("anykey"));
+                const std::string typed = " yNight Owl\rNEW\r013\rJohn\r" + names[i];
+                (void)!::write(children[i]->master, typed.data(), typed.size());
+            }
+            for (int i = 0; i < 2; ++i) ASSERT_TRUE(children[i]->read_until(names[i])) << trial;
+            (void)!::write(first.master, "\r", 1);
+            (void)!::write(second.master, "\r", 1);
+            int refused = 0;
+            for (PtyChild* child : children) {
+                child->seen.clear();
+                ASSERT_TRUE(child->read_until("What is your ADDRESS") || child->seen.find("Error") != std::string::npos)
+                    << trial;
+                if (child->seen.find("Error 70 at pgm-ctr: 3068") != std::string::npos) ++refused;
+                EXPECT_EQ(child->seen.find("Error 6"), std::string::npos) << "no copy sees the other's ZARVO.TMP";
+                EXPECT_EQ(child->seen.find("Error 53"), std::string::npos) << "no copy sees the other's ZARVO.TMP";
+            }
+            EXPECT_EQ(refused, same_name ? 1 : 0) << trial;
+            EXPECT_EQ(directory.listing(), same_name ? "SMITH.APP\n" : "JONES.APP\nSMITH.APP\n") << trial;
+            EXPECT_EQ(line_count(directory.read("SMITH.APP")), 8) << trial;
+        }
     }
 }
 
