@@ -54,6 +54,9 @@ void pump_input(Console& console);
 
 // The end of the program.
 [[noreturn]] void end_program(Console& console, Outcome outcome = Outcome::ended);
+// A pending break request acted on: the keys waiting are dropped and the run
+// ends silently.
+[[noreturn]] void honour_break(Console& console);
 [[noreturn]] void report_fatal_error(Console& console, int number, int program_counter);
 
 }  // namespace dodoveze

@@ -6,16 +6,16 @@
 
 namespace dodoveze {
 
-namespace {
-
-constexpr std::size_t line_buffer_size = 255;
-constexpr int scan_left_arrow = 75;
-
-[[noreturn]] void honour_break(Console& console) {
+void honour_break(Console& console) {
     console.keyboard.type_ahead.clear();
     console.screen.cursor_visible = false;
     end_program(console, Outcome::break_request);
 }
+
+namespace {
+
+constexpr std::size_t line_buffer_size = 255;
+constexpr int scan_left_arrow = 75;
 
 // Erases the cell before the cursor: one step back (column 1 goes to column 80
 // of the row above, never before the top left), a blank there, and the cursor

@@ -130,10 +130,7 @@ void print_characters(Console& console, const Text& text) {
 }
 
 void print_text(Console& console, const Text& text) {
-    if (console.keyboard.break_requested) {
-        console.keyboard.type_ahead.clear();
-        end_program(console, Outcome::break_request);
-    }
+    if (console.keyboard.break_requested) honour_break(console);
     // Fit rule: a text that fits on a line but not in what is left of this
     // one starts on the next line.
     if (!text.empty() && text.size() <= screen_columns &&

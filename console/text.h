@@ -21,7 +21,6 @@ Text to_upper(const Text& text);
 // Characters from start (1 = first) for at most length characters; error 5 for
 // a start below 1 or a negative length.
 Text substring(const Text& text, long start, long length);
-inline Text join(const Text& a, const Text& b) { return a + b; }
 
 inline unsigned code_at(const Text& text, std::size_t index) {
     return static_cast<unsigned char>(text[index]);

@@ -53,4 +53,3 @@ TEST(Substring, BadArgumentsAreError5) {
     }
 }
 
-TEST(Join, PutsTheSecondAfterTheFirst) { EXPECT_EQ(join("Night ", "Owl"), "Night Owl"); }

@@ -117,10 +117,12 @@ TEST(ToneRenderer, TonesStartAndEndAtTheirSamples) {
 }
 
 TEST(ToneRenderer, SampleGridComesFromTheUnitCountNotFromAddingLengths) {
-    // After a long run the position is still exact: unit u starts at ceil(u * 2048 * rate / 1193182).
-    const std::int64_t u = 49 * 32 * 19;  // about 49 seconds of units
-    EXPECT_EQ(sample_of_unit(rate, u), (u * 2048 * 48000 + 1193182 - 1) / 1193182);
-    EXPECT_EQ(sample_of_unit(44100, 1193182), 2048LL * 44100);
+    // After a long run the position is still exact: a unit starts at the
+    // first sample at or after its moment (values worked out by hand).
+    EXPECT_EQ(sample_of_unit(rate, 29792), 2454507);  // about 51 seconds: 2454506.33 rounded up
+    EXPECT_EQ(sample_of_unit(44100, 1193182), 2048LL * 44100);  // exactly 2048 seconds
+    EXPECT_EQ(sample_of_unit(rate, 1), 83);                     // 82.39 rounded up
+    EXPECT_EQ(sample_of_unit(rate, 0), 0);
 }
 
 TEST(ToneRenderer, BackToBackTonesHaveNoGapAndKeepThePhase) {
@@ -165,12 +167,13 @@ TEST(ToneRenderer, RendersInPiecesAsInOneGo) {
 
 TEST(ToneRenderer, SamplePositionsHoldOverTheClocksWholeRange) {
     // Near the end of a 64-bit count of timer cycles, where unit * 2048 * rate
-    // no longer fits in 64 bits.
-    const std::int64_t unit = std::numeric_limits<std::int64_t>::max() / cycles_per_unit - 5;
-    const wide_int exact = (static_cast<wide_int>(unit) * cycles_per_unit * rate + timer_hz - 1) / timer_hz;
-    EXPECT_EQ(sample_of_unit(rate, unit), static_cast<std::int64_t>(exact));
-    EXPECT_GT(sample_of_unit(rate, unit), 0);
-    EXPECT_LT(sample_of_unit(rate, unit - 1), sample_of_unit(rate, unit));
+    // no longer fits in 64 bits: 3e9 times 1193182 units are exactly 3e9 times
+    // 2048 seconds.
+    const std::int64_t unit = 3'000'000'000LL * 1193182;
+    ASSERT_GT(unit, std::numeric_limits<std::int64_t>::max() / (2048 * rate));
+    ASSERT_LT(unit, std::numeric_limits<std::int64_t>::max() / cycles_per_unit);
+    EXPECT_EQ(sample_of_unit(rate, unit), 3'000'000'000LL * 2048 * rate);
+    EXPECT_EQ(sample_of_unit(rate, unit + 1), 3'000'000'000LL * 2048 * rate + 83);
 }
 
 TEST(ToneRenderer, AStopCutsOnlyTheTonesItStops) {

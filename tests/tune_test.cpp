@@ -140,3 +140,23 @@ TEST(ClosingTune, KeysAndBreakDuringTheTuneChangeNothing) {
     }
     EXPECT_EQ(console.tones.schedule.size(), 584u);
 }
+
+TEST(ClosingTune, EveryToneHasTheLengthOfItsCodeAndFollowsTheOneBefore) {
+    const std::map<int, std::int64_t> units_of_code = {{3, 17}, {6, 35}, {8, 47}, {9, 52}};
+    const PlayedTune tune = played_tune(0);
+    const std::vector<NotePair>& table = note_table();
+    std::size_t k = 0;
+    std::int64_t total = 0;
+    for (std::size_t i = 0; i + 1 < table.size(); ++i) {
+        if (table[i].frequency == 0) continue;
+        ASSERT_LT(k, tune.schedule.size());
+        const ScheduledTone& tone = tune.schedule[k];
+        EXPECT_EQ(tone.length, units_of_code.at(table[i].code)) << "pair " << i + 1;
+        EXPECT_EQ(tone.divisor, 1193182 / table[i].frequency) << "pair " << i + 1;
+        if (k > 0) EXPECT_GE(tone.start_unit, tune.schedule[k - 1].end_unit()) << "pair " << i + 1 << " overlaps";
+        total += tone.length;
+        ++k;
+    }
+    EXPECT_EQ(k, tune.schedule.size());
+    EXPECT_EQ(total, 107 * 17 + 445 * 35 + 12 * 47 + 20 * 52);
+}
