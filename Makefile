@@ -3,7 +3,7 @@ SHELL := /bin/bash
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure run test bench check fuzz clean
+.PHONY: all deps configure run test bench check tsan fuzz clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -30,6 +30,14 @@ check: deps
 	cmake --build build-check -j $(JOBS)
 	cd build-check && ctest --output-on-failure -j $(JOBS)
 
+# The whole suite built with ThreadSanitizer: the sound thread, its devices
+# and the signal handling against the main thread.
+tsan: deps
+	@test -f build-tsan/CMakeCache.txt || cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug \
+		-DDODOVEZE_SANITIZE=thread -DDODOVEZE_BENCHMARKS=OFF
+	cmake --build build-tsan -j $(JOBS)
+	cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --output-on-failure -j $(JOBS)
+
 # Each libFuzzer target for FUZZ_SECONDS, from the seeds in tests/fuzz/corpus.
 FUZZ_SECONDS ?= 15
 FUZZ_TARGETS = key_decoder line_entry file_read_item headless_run
@@ -46,4 +54,4 @@ fuzz: deps
 	done
 
 clean:
-	rm -rf $(BUILD) build-check build-fuzz
+	rm -rf $(BUILD) build-check build-tsan build-fuzz
