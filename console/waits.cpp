@@ -10,9 +10,11 @@ void pump_input(Console& console) { console.host.take_keys(console.keyboard); }
 void wait_for_key(Console& console, bool honour_break) {
     Keyboard& keyboard = console.keyboard;
     for (;;) {
-        console.host.show(console.screen);
+        // Keys typed ahead are taken without showing each step: the screen
+        // catches up whenever the program has to wait.
         pump_input(console);
         if (!keyboard.type_ahead.empty() || (honour_break && keyboard.break_requested)) return;
+        console.host.show(console.screen);
         console.host.wait(keyboard, no_deadline, false);
     }
 }

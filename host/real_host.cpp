@@ -32,7 +32,7 @@ void RealHost::take_keys(Keyboard& keyboard) {
     if (outcome != Outcome::ended) throw EndOfRun{outcome};
 }
 
-void RealHost::wait(Keyboard&, std::int64_t deadline, bool) {
+void RealHost::wait(Keyboard& keyboard, std::int64_t deadline, bool) {
     if (terminal_ == nullptr) {
         // No keys can come: only the clock is waited for.
         if (deadline == no_deadline) throw EndOfRun{Outcome::hang_up};
@@ -44,7 +44,8 @@ void RealHost::wait(Keyboard&, std::int64_t deadline, bool) {
         }
         return;
     }
-    terminal_wait(*terminal_, deadline == no_deadline ? -1 : origin_ns_ + cycles_to_ns(deadline));
+    terminal_wait(*terminal_, deadline == no_deadline ? -1 : origin_ns_ + cycles_to_ns(deadline),
+                  !keyboard.type_ahead.full());
 }
 
 void RealHost::tone_queued(const ScheduledTone& tone) {

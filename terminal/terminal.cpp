@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
@@ -32,6 +33,9 @@ struct Terminal {
     bool hung_up = false;
     bool closed = false;
     bool readable = true;        // the last wait saw input (or none has run yet)
+    // Keys decoded from bytes already read that the full store had no room
+    // for; they go in first, in the order typed.
+    std::deque<DecodedKey> decoded;
     bool job_control = false;    // Ctrl+Z suspends: the shell can bring us back
     // A blocked write waits for the terminal until this moment; -1: for as
     // long as nothing ends or suspends the run.
@@ -418,9 +422,26 @@ void terminal_show(Terminal& terminal, const Screen& screen) {
     prepare_restore(screen);
 }
 
+namespace {
+
+// Moves decoded keys into the store while it has room; false when some wait.
+bool hand_over(Terminal& terminal, Keyboard& keyboard) {
+    while (!terminal.decoded.empty()) {
+        const DecodedKey& key = terminal.decoded.front();
+        if (!key.is_break && keyboard.type_ahead.full()) return false;
+        keyboard.receive(key.key, key.is_break);
+        terminal.decoded.pop_front();
+    }
+    return true;
+}
+
+}  // namespace
+
 void terminal_read_keys(Terminal& terminal, Keyboard& keyboard) {
     std::vector<DecodedKey> keys;
-    while (terminal.readable && !terminal.hung_up) {
+    // Only as much is read as the store can take: the rest of a paste stays
+    // in the kernel's buffer until there is room.
+    while (hand_over(terminal, keyboard) && terminal.readable && !terminal.hung_up) {
         unsigned char bytes[256];
         const ssize_t n = ::read(terminal.fd, bytes, sizeof bytes);
         if (n < 0 && errno == EINTR) continue;
@@ -433,14 +454,18 @@ void terminal_read_keys(Terminal& terminal, Keyboard& keyboard) {
             break;
         }
         const std::int64_t now = now_ms();
+        keys.clear();
         for (ssize_t i = 0; i < n; ++i) decoder_feed(terminal.decoder, bytes[i], now, keys);
+        terminal.decoded.insert(terminal.decoded.end(), keys.begin(), keys.end());
         if (static_cast<std::size_t>(n) < sizeof bytes) terminal.readable = false;
     }
+    keys.clear();
     decoder_timeout(terminal.decoder, now_ms(), keys);
-    for (const DecodedKey& key : keys) keyboard.receive(key.key, key.is_break);
+    terminal.decoded.insert(terminal.decoded.end(), keys.begin(), keys.end());
+    hand_over(terminal, keyboard);
 }
 
-void terminal_wait(Terminal& terminal, std::int64_t deadline_ns) {
+void terminal_wait(Terminal& terminal, std::int64_t deadline_ns, bool take_input) {
     if (terminal_pending_end(terminal) != Outcome::ended || signal_state.suspend || signal_state.continued) return;
     std::int64_t deadline = deadline_ns;
     const std::int64_t escape = decoder_deadline(terminal.decoder);
@@ -454,7 +479,10 @@ void terminal_wait(Terminal& terminal, std::int64_t deadline_ns) {
         timeout.tv_nsec = remaining % 1000000000;
         timeout_pointer = &timeout;
     }
-    pollfd entries[2] = {{terminal.fd, POLLIN, 0}, {terminal.wake_pipe[0], POLLIN, 0}};
+    // With no room for keys, input is not waited for (it would wake us at
+    // once, again and again); a hang-up still is.
+    const short input = take_input && terminal.decoded.empty() ? POLLIN : 0;
+    pollfd entries[2] = {{terminal.fd, input, 0}, {terminal.wake_pipe[0], POLLIN, 0}};
     ::ppoll(entries, 2, timeout_pointer, nullptr);
     if (entries[1].revents & POLLIN) drain_wake_pipe(terminal);
     if (entries[0].revents & POLLIN) terminal.readable = true;

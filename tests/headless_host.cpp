@@ -7,7 +7,8 @@ namespace {
 // Timed keys whose moment has come arrive by themselves.
 void deliver_due(KeyScript& script, Keyboard& keyboard, std::int64_t until) {
     auto& events = script.events;
-    while (!events.empty() && events.front().at >= 0 && events.front().at <= until) {
+    // A full store takes no more: the rest wait, as they would in a terminal.
+    while (!events.empty() && events.front().at >= 0 && events.front().at <= until && !keyboard.type_ahead.full()) {
         keyboard.receive(events.front().key, events.front().is_break);
         events.pop_front();
     }

@@ -185,7 +185,7 @@ TEST(DigitEntry, TakesOneKeyPerClockTick) {
     EXPECT_EQ(cells(console.screen, 13, 3, 13), "217-555-0142 ");
     EXPECT_EQ(console.screen.row, 13);
     EXPECT_EQ(console.screen.column, 15);
-    EXPECT_EQ(console.keyboard.type_ahead, (std::deque<Text>{"x"}));  // left for the next question
+    EXPECT_EQ(console.keyboard.type_ahead, (KeyStore{"x"}));  // left for the next question
 }
 
 TEST(DigitEntry, BreakTakesEffectAtTheNextKey) {

@@ -554,3 +554,56 @@ TEST(RealTerminal, TwoCopiesInOneDirectoryNeverMixTheirFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+long peak_resident_kib(pid_t pid) {
+    const std::string status = read_text_file("/proc/" + std::to_string(pid) + "/status");
+    const std::size_t at = status.find("VmHWM:");
+    return at == std::string::npos ? -1 : std::stol(status.substr(at + 6));
+}
+
+// Types bytes as fast as the terminal takes them, reading what the program
+// shows meanwhile so that neither side waits for the other.
+void type_fast(PtyChild& child, const std::string& bytes) {
+    const int flags = fcntl(child.master, F_GETFL);
+    fcntl(child.master, F_SETFL, flags | O_NONBLOCK);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        pollfd entry{child.master, POLLIN | POLLOUT, 0};
+        ::poll(&entry, 1, 1000);
+        if (entry.revents & POLLIN) {
+            char buffer[65536];
+            const ssize_t n = ::read(child.master, buffer, sizeof buffer);
+            if (n > 0) child.seen.assign(buffer, static_cast<std::size_t>(n));  // only the latest matters
+        }
+        if (entry.revents & POLLOUT) {
+            const ssize_t n = ::write(child.master, bytes.data() + done, std::min<std::size_t>(4096, bytes.size() - done));
+            if (n > 0) done += static_cast<std::size_t>(n);
+        }
+        if (entry.revents & (POLLHUP | POLLERR)) break;
+    }
+    fcntl(child.master, F_SETFL, flags);
+}
+
+TEST(RealTerminal, AMegabytePastedIntoAnAnswerKeepsItsCapAndWhatFollowsItsOrder) {
+    TempDirectory directory;
+    PtyChild child(directory.path);
+    ASSERT_TRUE(child.read_until("anykey"));
+    (void)!::write(child.master, " y", 2);
+    ASSERT_TRUE(child.read_until("ALIAS:"));
+    const long peak_before = peak_resident_kib(child.pid);
+    // The alias: a megabyte pasted, then the rest typed straight after it.
+    type_fast(child, std::string(1 << 20, 'a') + "\rNEW\r013\rJohn\rSmith\r");
+    child.seen.clear();
+    ASSERT_TRUE(child.read_until("What is your ADDRESS", 60000ms)) << "the keys after the paste arrive, in order";
+    const std::string file = directory.read("SMITH.APP");
+    const std::string alias_line = "SYSOP ALIAS:  " + std::string(255, 'a') + "\r\n";
+    EXPECT_NE(file.find(alias_line), std::string::npos) << file.substr(0, 400);
+    EXPECT_NE(file.find("NETWORK-ID SYSTEM:          NEW\r\n"), std::string::npos);
+    EXPECT_NE(file.find("SYSOP-LAST:   Smith\r\n"), std::string::npos);
+    // The store is bounded: the paste waits in the kernel, not in the program.
+    EXPECT_LT(peak_resident_kib(child.pid) - peak_before, 4096) << "KiB more at the peak";
+}
+
+}  // namespace

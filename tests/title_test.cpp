@@ -85,7 +85,7 @@ TEST_F(TitleTest, AKeyAlreadyWaitingMeansNoBorder) {
     console.keyboard.type_ahead = {Text{'\0', 59}, "y"};
     run_marquee_border(console);
     EXPECT_EQ(row_text(screen(), 1), Text(80, ' '));
-    EXPECT_EQ(console.keyboard.type_ahead, (std::deque<Text>{"y"}));
+    EXPECT_EQ(console.keyboard.type_ahead, (KeyStore{"y"}));
     EXPECT_EQ(console.now(), 0);
 }
 
@@ -103,7 +103,7 @@ TEST_F(TitleTest, TheBorderStopsOnlyAfterTheFifthFrame) {
     EXPECT_EQ(f.left, (std::vector<int>{2, 7, 12, 17}));
     // Two cycles of five frames, one frame per clock tick.
     EXPECT_EQ(console.now(), 10 * cycles_per_tick);
-    EXPECT_EQ(console.keyboard.type_ahead, (std::deque<Text>{"Y"}));
+    EXPECT_EQ(console.keyboard.type_ahead, (KeyStore{"Y"}));
     EXPECT_EQ(attribute_at(screen(), 1, 40), make_attribute(15, 3));
     EXPECT_EQ(row_text(screen(), 23), Text(80, ' '));
 }
