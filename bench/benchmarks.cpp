@@ -2,10 +2,16 @@
 // full repaint, and rendering the closing tune's sound.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <map>
+
 #include "console/console.h"
 #include "console/cp437.h"
 #include "terminal/terminal_writer.h"
 #include "sound/tone_renderer.h"
+#include "screens/completion.h"
+#include "screens/page_header.h"
 #include "screens/title.h"
 #include "tests/headless_host.h"
 #include "tune/player.h"
@@ -57,6 +63,79 @@ void print_text_and_zone_tab(benchmark::State& state) {
 }
 BENCHMARK(print_text_and_zone_tab);
 
+// The fewest bytes that bring a terminal from what `before` has shown to
+// `screen`, by dynamic programming over the changed cells in screen order:
+// between two of them the cursor takes the cheapest move of the writer's
+// cost model, or every cell between is sent again in its own attribute;
+// the state is the attribute current after each cell.
+std::size_t floor_bytes(const TerminalWriter& before, const Screen& screen) {
+    auto glyph = [](const Cell& cell) { return glyph_utf8(cell.code).size(); };
+    auto sgr = [&](int attribute) { return select_graphic_rendition(before.colors, static_cast<std::uint8_t>(attribute)).size(); };
+    std::map<int, std::size_t> costs = {{before.attribute, 0}};
+    int row = before.cursor_row;
+    int column = before.cursor_column;
+    TerminalWriter probe = before;
+    for (int r = 1; r <= screen_rows; ++r) {
+        for (int c = 1; c <= screen_columns; ++c) {
+            const Cell& cell = screen.at(r, c);
+            if (before.shown_valid && before.shown[static_cast<std::size_t>((r - 1) * screen_columns + c - 1)] == cell) continue;
+            std::map<int, std::size_t> next;
+            auto relax = [&](int attribute, std::size_t cost) {
+                auto [at, fresh] = next.emplace(attribute, cost);
+                if (!fresh && cost < at->second) at->second = cost;
+            };
+            for (const auto& [attribute, cost] : costs) {
+                probe.cursor_row = row;
+                probe.cursor_column = column;
+                probe.attribute = attribute;
+                const std::size_t move = row == r && column == c ? 0 : cursor_move(probe, screen, r, c).size();
+                relax(cell.attribute, cost + move + (attribute == cell.attribute ? 0 : sgr(cell.attribute)) + glyph(cell));
+                if (row == r && column > 0 && column < c) {
+                    std::size_t bytes = 0;
+                    int current = attribute;
+                    for (int k = column; k <= c; ++k) {
+                        const Cell& between = screen.at(r, k);
+                        if (between.attribute != current) bytes += sgr(current = between.attribute);
+                        bytes += glyph(between);
+                    }
+                    relax(current, cost + bytes);
+                }
+            }
+            costs = next;
+            row = r;
+            column = std::min(c + 1, screen_columns);
+        }
+    }
+    std::size_t best = SIZE_MAX;
+    for (const auto& [attribute, cost] : costs) {
+        std::size_t total = cost;
+        if (screen.cursor_visible && (row != screen.row || column != screen.column)) {
+            probe.cursor_row = row;
+            probe.cursor_column = column;
+            probe.attribute = attribute;
+            total += cursor_move(probe, screen, screen.row, screen.column).size();
+        }
+        best = std::min(best, total);
+    }
+    if (before.cursor_visible != (screen.cursor_visible ? 1 : 0)) best += 6;  // show or hide the cursor
+    return best;
+}
+
+// Sends each change through the writer and reports bytes, floor and ratio.
+struct UpdateMeasure {
+    std::size_t bytes = 0;
+    std::size_t floor = 0;
+    void add(TerminalWriter& writer, const Screen& screen) {
+        floor += floor_bytes(writer, screen);
+        bytes += render_update(writer, screen).size();
+    }
+    void report(benchmark::State& state, double updates) const {
+        state.counters["bytes"] = static_cast<double>(bytes) / updates;
+        state.counters["floor"] = static_cast<double>(floor) / updates;
+        state.counters["ratio_to_floor"] = static_cast<double>(bytes) / static_cast<double>(floor);
+    }
+};
+
 void marquee_frame_through_the_writer(benchmark::State& state) {
     HeadlessHost host;
     Console console(host);
@@ -66,28 +145,51 @@ void marquee_frame_through_the_writer(benchmark::State& state) {
     const Text marquee = marquee_text();
     int frame = 1;
     std::size_t bytes = 0;
-    std::size_t reference = 0;  // the changed cells' glyphs plus one cursor move per run of them
     for (auto _ : state) {
-        const Screen before = console.screen;
         draw_marquee_frame(console, marquee, frame);
         bytes += render_update(writer, console.screen).size();
-        state.PauseTiming();
-        for (int r = 1; r <= screen_rows; ++r) {
-            for (int c = 1; c <= screen_columns; ++c) {
-                if (before.at(r, c) == console.screen.at(r, c)) continue;
-                reference += glyph_utf8(console.screen.at(r, c).code).size();
-                if (c == 1 || before.at(r, c - 1) == console.screen.at(r, c - 1)) {
-                    reference += ("\x1b[" + std::to_string(r) + ";" + std::to_string(c) + "H").size();
-                }
-            }
-        }
-        state.ResumeTiming();
         frame = frame % 5 + 1;
     }
     state.counters["bytes_per_frame"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
-    state.counters["share_of_reference"] = static_cast<double>(bytes) / static_cast<double>(reference);
 }
 BENCHMARK(marquee_frame_through_the_writer);
+
+// Bytes of the writer against the floor: 100 border frames, a page change
+// (page 3 to page 4) and the completion screen after page 10.
+void updates_against_the_floor(benchmark::State& state) {
+    for (auto _ : state) {
+        HeadlessHost host;
+        Console console(host);
+        draw_title_screen(console);
+        TerminalWriter writer;
+        render_update(writer, console.screen);
+        const Text marquee = marquee_text();
+        UpdateMeasure border;
+        for (int frame = 0; frame < 100; ++frame) {
+            draw_marquee_frame(console, marquee, frame % 5 + 1);
+            border.add(writer, console.screen);
+        }
+        border.report(state, 100);
+        UpdateMeasure page;
+        draw_page_header(console, 3);
+        render_update(writer, console.screen);
+        draw_page_header(console, 4);
+        page.add(writer, console.screen);
+        state.counters["page_bytes"] = static_cast<double>(page.bytes);
+        state.counters["page_floor"] = static_cast<double>(page.floor);
+        UpdateMeasure completion;
+        draw_page_header(console, 10);
+        render_update(writer, console.screen);
+        try {
+            show_completion_screen(console);  // waits for a key the host does not have
+        } catch (...) {
+        }
+        completion.add(writer, console.screen);
+        state.counters["completion_bytes"] = static_cast<double>(completion.bytes);
+        state.counters["completion_floor"] = static_cast<double>(completion.floor);
+    }
+}
+BENCHMARK(updates_against_the_floor)->Iterations(1);
 
 void full_repaint(benchmark::State& state) {
     HeadlessHost host;

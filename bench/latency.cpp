@@ -1,8 +1,11 @@
 // Measures, on the real clock and in a real pseudo-terminal, how late the
-// program's waits for tick boundaries wake, and how soon a typed character is
-// echoed. Prints medians and maxima in microseconds.
+// program's waits for tick boundaries wake (through the terminal's wait, as a
+// run at a terminal sleeps), and how soon a typed character is echoed by the
+// program itself. Prints medians, 99th percentiles and maxima in microseconds.
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <poll.h>
 #include <pty.h>
@@ -14,6 +17,7 @@
 
 #include "console/console.h"
 #include "host/real_host.h"
+#include "terminal/terminal.h"
 
 namespace {
 
@@ -21,22 +25,73 @@ using namespace dodoveze;
 using steady = std::chrono::steady_clock;
 
 void report(const char* what, std::vector<double> values) {
+    if (values.empty()) {
+        std::printf("%s: no samples\n", what);
+        return;
+    }
     std::sort(values.begin(), values.end());
-    std::printf("%s: median %.0f us, max %.0f us (%zu samples)\n", what, values[values.size() / 2], values.back(),
-                values.size());
+    std::printf("%s: median %.0f us, 99th percentile %.0f us, max %.0f us (%zu samples)\n", what,
+                values[values.size() / 2], values[values.size() * 99 / 100], values.back(), values.size());
 }
 
+// In a pseudo-terminal of its own, a child takes the terminal over as the
+// program does and waits for 200 tick boundaries through it; the parent reads
+// the terminal meanwhile and collects the lateness through a pipe.
 void tick_wait_lateness() {
-    const std::int64_t origin_ns = monotonic_ns();
-    RealHost host(origin_ns, nullptr, nullptr);
-    Console console(host);
-    std::vector<double> late;
-    for (int i = 0; i < 100; ++i) {
-        const std::int64_t boundary = next_tick_boundary(console.now());
-        wait_until(console, boundary, false);
-        late.push_back(static_cast<double>(monotonic_ns() - origin_ns - cycles_to_ns(boundary)) / 1e3);
+    int results[2];
+    if (pipe(results) != 0) return;
+    int master = -1;
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+    if (pid == 0) {
+        close(results[0]);
+        std::string error;
+        TerminalHandle terminal = open_terminal(error);
+        if (!terminal) _exit(1);
+        const std::int64_t origin_ns = monotonic_ns();
+        RealHost host(origin_ns, terminal.get(), nullptr);
+        Console console(host);
+        for (int i = 0; i < 200; ++i) {
+            const std::int64_t boundary = next_tick_boundary(console.now());
+            wait_until(console, boundary, false);
+            const double late = static_cast<double>(monotonic_ns() - origin_ns - cycles_to_ns(boundary)) / 1e3;
+            (void)!write(results[1], &late, sizeof late);
+        }
+        close_terminal(*terminal, console.screen, error);
+        _exit(0);
     }
-    report("tick boundary wait, lateness", late);
+    close(results[1]);
+    std::vector<double> late;
+    for (;;) {
+        pollfd entries[2] = {{master, POLLIN, 0}, {results[0], POLLIN, 0}};
+        poll(entries, 2, 1000);
+        char buffer[8192];
+        if (entries[0].revents & POLLIN) (void)!read(master, buffer, sizeof buffer);
+        if (entries[1].revents & (POLLIN | POLLHUP)) {
+            double value = 0;
+            if (read(results[0], &value, sizeof value) != sizeof value) break;
+            late.push_back(value);
+        }
+    }
+    waitpid(pid, nullptr, 0);
+    close(master);
+    close(results[0]);
+    report("tick boundary wait at a terminal, lateness", late);
+
+    // The reference: the kernel's own lateness for an absolute sleep to the
+    // same boundaries.
+    std::vector<double> reference;
+    const std::int64_t origin_ns = monotonic_ns();
+    for (int i = 1; i <= 200; ++i) {
+        const std::int64_t at = origin_ns + cycles_to_ns(next_tick_boundary(ns_to_cycles(monotonic_ns() - origin_ns)));
+        timespec ts{at / 1000000000, at % 1000000000};
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+        }
+        reference.push_back(static_cast<double>(monotonic_ns() - at) / 1e3);
+    }
+    report("absolute sleep to the same boundaries (reference)", reference);
 }
 
 std::string read_for(int fd, std::chrono::milliseconds limit, const std::string& until) {
@@ -54,6 +109,9 @@ std::string read_for(int fd, std::chrono::milliseconds limit, const std::string&
     return seen;
 }
 
+// Key to echo through a pseudo-terminal: `binary` at its first answer, or
+// (null) the reference, cat on a raw terminal, whose echo costs only the
+// round trip through the kernel and one process.
 void echo_latency(const char* binary) {
     int master = -1;
     winsize size{};
@@ -61,16 +119,24 @@ void echo_latency(const char* binary) {
     size.ws_col = 80;
     const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
     if (pid == 0) {
-        execl(binary, binary, static_cast<char*>(nullptr));
+        if (binary != nullptr) {
+            execl(binary, binary, static_cast<char*>(nullptr));
+        } else {
+            execl("/bin/sh", "sh", "-c", "stty raw -echo && echo ready && exec cat", static_cast<char*>(nullptr));
+        }
         _exit(127);
     }
-    read_for(master, std::chrono::milliseconds(3000), "anykey");
-    (void)!write(master, " ", 1);
-    read_for(master, std::chrono::milliseconds(3000), "Y/N:");
-    (void)!write(master, "y", 1);
-    read_for(master, std::chrono::milliseconds(3000), "ALIAS: ");
+    if (binary != nullptr) {
+        read_for(master, std::chrono::milliseconds(3000), "anykey");
+        (void)!write(master, " ", 1);
+        read_for(master, std::chrono::milliseconds(3000), "Y/N:");
+        (void)!write(master, "y", 1);
+        read_for(master, std::chrono::milliseconds(3000), "ALIAS: ");
+    } else {
+        read_for(master, std::chrono::milliseconds(3000), "ready");
+    }
     std::vector<double> latency;
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < 200; ++i) {
         const char key = static_cast<char>('a' + i % 26);
         const auto sent = steady::now();
         (void)!write(master, &key, 1);
@@ -78,7 +144,7 @@ void echo_latency(const char* binary) {
         latency.push_back(std::chrono::duration<double, std::micro>(steady::now() - sent).count());
         usleep(20000);
     }
-    report("key to echo", latency);
+    report(binary != nullptr ? "key to echo" : "key to echo, cat on a raw terminal (reference)", latency);
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
     close(master);
@@ -88,6 +154,9 @@ void echo_latency(const char* binary) {
 
 int main(int argc, char** argv) {
     tick_wait_lateness();
-    if (argc > 1) echo_latency(argv[1]);
+    if (argc > 1) {
+        echo_latency(argv[1]);
+        echo_latency(nullptr);
+    }
     return 0;
 }

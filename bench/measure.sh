@@ -75,6 +75,57 @@ sleep 2
 tune=$(cpu_percent "$pid" 20)
 peak=$(awk '/VmHWM/ { print $2 }' "/proc/$pid/status")
 
+# A megabyte pasted into a line entry: CPU per byte and peak memory growth.
+t new-window -t idle -n paste -c "$work" "$binary; sleep 3600"
+wait_for idle:paste "PRESS anykey"
+t send-keys -t idle:paste Space
+wait_for idle:paste "Y/N:"
+t send-keys -t idle:paste y
+wait_for idle:paste "ALIAS:"
+paste_pid=$(program_pid idle:paste dodoveze)
+head -c 1048576 /dev/zero | tr '\0' a > "$work/paste.txt"
+paste_peak_before=$(awk '/VmHWM/ { print $2 }' "/proc/$paste_pid/status")
+paste_ticks_before=$(cpu_ticks "$paste_pid")
+t load-buffer -b paste "$work/paste.txt"
+t paste-buffer -t idle:paste -b paste
+t send-keys -t idle:paste Enter
+wait_for idle:paste "NODE-ID" 60
+paste_ticks=$(( $(cpu_ticks "$paste_pid") - paste_ticks_before ))
+paste_growth=$(( $(awk '/VmHWM/ { print $2 }' "/proc/$paste_pid/status") - paste_peak_before ))
+paste_us_per_byte=$(awk -v t="$paste_ticks" -v hz="$hz" 'BEGIN { printf "%.2f", t / hz * 1e6 / 1048576 }')
+
+# System calls per border frame, if strace is there.
+syscalls="(strace not installed)"
+if command -v strace >/dev/null; then
+  t new-window -t idle -n traced -c "$work" "$binary; sleep 3600"
+  wait_for idle:traced "PRESS anykey"
+  sleep 1
+  traced_pid=$(program_pid idle:traced dodoveze)
+  # Every thread, for five seconds of border: one frame per tick.
+  timeout -s INT 5 strace -c -o "$work/strace.txt" $(ls "/proc/$traced_pid/task" | sed 's/^/-p /') 2>/dev/null || true
+  syscalls=$(awk '$NF ~ /^[a-z_0-9]+$/ && $4 ~ /^[0-9]+$/ && $NF != "total" { n += $4 } END { printf "%.2f", n / (5 * 18.2065) }' "$work/strace.txt")
+fi
+
+# An ncurses program drawing the same border, one frame per tick, if ncurses is there.
+ncurses_border="(libncurses-dev not installed)"
+if pkg-config --exists ncurses 2>/dev/null; then
+  cat > "$work/border.c" <<'C'
+#include <curses.h>
+int main(void) {
+  initscr(); noecho(); curs_set(0); nodelay(stdscr, TRUE);
+  for (int f = 0;; f = (f + 1) % 5) {
+    for (int c = 0; c < 80; ++c) { mvaddch(0, c, (c + f) % 5 ? ' ' : '$'); mvaddch(21, c, (c + 5 - f) % 5 ? ' ' : '$'); }
+    for (int r = 1; r < 21; ++r) { mvaddch(r, 79, (r + f) % 5 == 1 ? '$' : ' '); mvaddch(21 - r, 0, (r + f) % 5 == 1 ? '$' : ' '); }
+    refresh(); napms(55);
+  }
+}
+C
+  cc -O2 -o "$work/border" "$work/border.c" $(pkg-config --libs ncurses)
+  t new-window -t idle -n curses -c "$work" "$work/border"
+  sleep 1
+  ncurses_border=$(cpu_percent "$(t display -p -t idle:curses '#{pane_pid}')" 10)%
+fi
+
 # The reference: a program that polls the terminal without pause.
 cat > "$work/busy.c" <<'C'
 #include <poll.h>
@@ -94,4 +145,7 @@ CPU at the completion screen:    ${completion}% (5 s)
 CPU while the tune plays:        ${tune}% (20 s)
 peak resident memory (VmHWM):    $((peak / 1024)).$(( (peak % 1024) * 10 / 1024 )) MiB
 busy-polling reference:          ${busy}% (5 s)
+ncurses border, same frames:     ${ncurses_border} (10 s)
+system calls per border frame:   ${syscalls}
+1 MB pasted into an answer:      ${paste_us_per_byte} us of CPU per byte, peak memory +${paste_growth} KiB
 REPORT

@@ -1,5 +1,6 @@
 #include "terminal/terminal_writer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "console/cp437.h"
@@ -7,10 +8,6 @@
 namespace dodoveze {
 
 namespace {
-
-// Unchanged cells between two changed ones that are cheaper to rewrite than
-// to jump over with a cursor move.
-constexpr int gap_worth_rewriting = 3;
 
 // The colour graphics adapter's palette, as 24-bit colour.
 constexpr unsigned palette[16] = {
@@ -28,6 +25,72 @@ std::string rgb(unsigned colour) {
 
 std::string cursor_to(int row, int column) {
     return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+}
+
+std::string csi(int count, char final) {
+    return count == 1 ? std::string("\x1b[") + final : "\x1b[" + std::to_string(count) + final;
+}
+
+std::size_t index_of(int row, int column) {
+    return static_cast<std::size_t>((row - 1) * screen_columns + (column - 1));
+}
+
+// A way to bring the cursor somewhere: its bytes, and the cells of the
+// target row it sends again on the way (from rewritten_from up to, not
+// including, rewritten_to), which are then shown as the model has them.
+struct Move {
+    std::string bytes;
+    int rewritten_from = 0;
+    int rewritten_to = 0;
+};
+
+const Move& shorter(const Move& a, const Move& b) { return b.bytes.size() < a.bytes.size() ? b : a; }
+
+std::string repeated(const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+// Moving right on the target row from column `from` to `to`: by a cursor
+// move, or by sending the cells in between again where that is shorter and
+// they all take the current attribute.
+Move forward(const TerminalWriter& writer, const Screen& screen, int row, int from, int to) {
+    if (from == to) return {};
+    Move move{csi(to - from, 'C')};
+    Move cells{"", from, to};
+    for (int c = from; c < to; ++c) {
+        const Cell& cell = screen.at(row, c);
+        if (cell.attribute != writer.attribute) return move;
+        cells.bytes += glyph_utf8(cell.code);
+        if (cells.bytes.size() >= move.bytes.size()) return move;
+    }
+    return cells;
+}
+
+// The cheapest way from the writer's cursor to (row, column), by the bytes
+// each way costs: an absolute move; or, from a known row, line feeds or a
+// vertical move (both keep the column) and then a carriage return, a
+// backspace, a horizontal move, an absolute column or cells sent again.
+Move cheapest_move(const TerminalWriter& writer, const Screen& screen, int row, int column) {
+    Move best{column == 1 ? (row == 1 ? "\x1b[H" : "\x1b[" + std::to_string(row) + "H") : cursor_to(row, column)};
+    if (writer.cursor_row == 0) return best;  // nowhere known to move from
+    const int rows = row - writer.cursor_row;
+    std::string vertical;
+    if (rows > 0) vertical = shorter(Move{std::string(static_cast<std::size_t>(rows), '\n')}, Move{csi(rows, 'B')}).bytes;
+    // Reverse index moves up a row; it scrolls only from row 1, never left here.
+    if (rows < 0) vertical = shorter(Move{repeated("\x1bM", -rows)}, Move{csi(-rows, 'A')}).bytes;
+    Move from_line_start = forward(writer, screen, row, 1, column);
+    from_line_start.bytes.insert(0, "\r");
+    Move horizontal = shorter(from_line_start, Move{csi(column, 'G')});
+    const int from = writer.cursor_column;
+    if (from > 0 && from <= column) horizontal = shorter(horizontal, forward(writer, screen, row, from, column));
+    if (from > column) {
+        horizontal = shorter(horizontal, Move{std::string(static_cast<std::size_t>(from - column), '\b')});
+        horizontal = shorter(horizontal, Move{csi(from - column, 'D')});
+    }
+    horizontal.bytes.insert(0, vertical);
+    return shorter(best, horizontal);
 }
 
 }  // namespace
@@ -74,6 +137,10 @@ void writer_forget(TerminalWriter& writer) {
     writer.cursor_visible = -1;
 }
 
+std::string cursor_move(const TerminalWriter& writer, const Screen& screen, int row, int column) {
+    return cheapest_move(writer, screen, row, column).bytes;
+}
+
 std::string render_update(TerminalWriter& writer, const Screen& screen) {
     std::string out;
     const bool repaint = !writer.shown_valid;
@@ -83,39 +150,34 @@ std::string render_update(TerminalWriter& writer, const Screen& screen) {
         writer.cursor_row = 0;
         writer.shown_valid = true;
     }
-    auto index = [](int r, int c) { return static_cast<std::size_t>((r - 1) * screen_columns + (c - 1)); };
-    auto changed = [&](int r, int c) { return repaint || !(writer.shown[index(r, c)] == screen.at(r, c)); };
     for (int r = 1; r <= screen_rows; ++r) {
-        int c = 1;
-        while (c <= screen_columns) {
-            if (!changed(r, c)) {
-                ++c;
-                continue;
+        for (int c = 1; c <= screen_columns; ++c) {
+            const Cell& cell = screen.at(r, c);
+            if (!repaint && writer.shown[index_of(r, c)] == cell) continue;
+            if (writer.cursor_row != r || writer.cursor_column != c) {
+                const Move move = cheapest_move(writer, screen, r, c);
+                for (int k = move.rewritten_from; k < move.rewritten_to; ++k) writer.shown[index_of(r, k)] = screen.at(r, k);
+                out += move.bytes;
             }
-            int last = c;
-            for (int k = c + 1; k <= screen_columns && k - last <= gap_worth_rewriting + 1; ++k) {
-                if (changed(r, k)) last = k;
+            if (writer.attribute != cell.attribute) {
+                out += select_graphic_rendition(writer.colors, cell.attribute);
+                writer.attribute = cell.attribute;
             }
-            if (writer.cursor_row != r || writer.cursor_column != c) out += cursor_to(r, c);
-            for (int k = c; k <= last; ++k) {
-                const Cell& cell = screen.at(r, k);
-                if (writer.attribute != cell.attribute) {
-                    out += select_graphic_rendition(writer.colors, cell.attribute);
-                    writer.attribute = cell.attribute;
-                }
-                out += glyph_utf8(cell.code);
-                writer.shown[index(r, k)] = cell;
-            }
+            out += glyph_utf8(cell.code);
+            writer.shown[index_of(r, c)] = cell;
             // With auto-wrap off the cursor stays on column 80 after writing
-            // there; terminals differ in the details, so forget where it is.
-            writer.cursor_row = last < screen_columns ? r : 0;
-            writer.cursor_column = last + 1;
-            c = last + 1;
+            // there (the next character would overwrite it).
+            writer.cursor_row = r;
+            writer.cursor_column = std::min(c + 1, screen_columns);
         }
     }
     if (screen.cursor_visible) {
         if (writer.cursor_row != screen.row || writer.cursor_column != screen.column) {
-            out += cursor_to(screen.row, screen.column);
+            const Move move = cheapest_move(writer, screen, screen.row, screen.column);
+            for (int k = move.rewritten_from; k < move.rewritten_to; ++k) {
+                writer.shown[index_of(screen.row, k)] = screen.at(screen.row, k);
+            }
+            out += move.bytes;
             writer.cursor_row = screen.row;
             writer.cursor_column = screen.column;
         }

@@ -25,6 +25,9 @@ std::string select_graphic_rendition(ColorMode colors, std::uint8_t attribute);
 // The bytes that bring the terminal from what the writer last sent to the
 // screen; the writer takes them as shown.
 std::string render_update(TerminalWriter& writer, const Screen& screen);
+// The fewest bytes that bring the terminal's cursor from where the writer has
+// it to (row, column), cells sent again on the way included.
+std::string cursor_move(const TerminalWriter& writer, const Screen& screen, int row, int column);
 // After bytes that did not all reach the terminal: what it shows is unknown,
 // so the next update repaints every cell and sets attribute and cursor anew.
 void writer_forget(TerminalWriter& writer);

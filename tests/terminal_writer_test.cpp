@@ -2,6 +2,8 @@
 // resulting cells compared with the model: the effect matters, not the bytes.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <regex>
 #include <vterm.h>
 
 #include "console/cp437.h"
@@ -187,5 +189,52 @@ TEST(TerminalWriter, AfterAnUpdateCutOffMidwayTheNextOneLeavesTheScreenExact) {
         writer_forget(after_cut);
         terminal.feed(render_update(after_cut, console.screen));
         expect_same_cells(terminal, console.screen);
+    }
+}
+
+TEST(TerminalWriter, RandomChangesShowExactlyWhicheverWayTheCursorGoes) {
+    // Scattered cells, runs, whole rows, edges and the last column, in a few
+    // attributes, so that every kind of move and every resend is taken.
+    std::mt19937 random(20261223);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const std::uint8_t attributes[] = {make_attribute(7, 0), make_attribute(15, 0), make_attribute(1, 7),
+                                       make_attribute(14, 3, true)};
+    const std::uint8_t codes[] = {' ', '$', 'a', 'Z', 0xCD, 0xBA, 0xC9, 0xB0, 0xFF, 0x01};
+    Screen screen;
+    TerminalWriter writer;
+    VirtualTerminal terminal;
+    terminal.feed(start_sequence());
+    std::string sent;
+    for (int frame = 0; frame < 400; ++frame) {
+        const int changes = pick(6);
+        for (int i = 0; i < changes; ++i) {
+            const int row = 1 + pick(screen_rows);
+            const int first = 1 + pick(screen_columns);
+            const int length = pick(4) == 0 ? screen_columns : 1 + pick(6);
+            const std::uint8_t attribute = attributes[pick(pick(3) == 0 ? 4 : 1)];
+            for (int c = first; c <= std::min(screen_columns, first + length - 1); ++c) {
+                screen.at(row, c) = Cell{codes[pick(10)], attribute};
+            }
+        }
+        screen.cursor_visible = pick(3) != 0;
+        screen.row = 1 + pick(screen_rows);
+        screen.column = 1 + pick(screen_columns);
+        const std::string update = render_update(writer, screen);
+        sent += update;
+        terminal.feed(update);
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        expect_same_cells(terminal, screen);
+        if (::testing::Test::HasFatalFailure()) return;
+        if (screen.cursor_visible) {
+            EXPECT_EQ(terminal.cursor().row, screen.row - 1);
+            EXPECT_EQ(terminal.cursor().col, screen.column - 1);
+        }
+    }
+    // Every way of moving was taken somewhere.
+    for (const std::regex way : {std::regex("\x1bM"), std::regex("\b"), std::regex("\n"), std::regex("\r"),
+                                 std::regex("\x1b\\[[0-9]*A"), std::regex("\x1b\\[[0-9]*B"),
+                                 std::regex("\x1b\\[[0-9]*C"), std::regex("\x1b\\[[0-9]*D"),
+                                 std::regex("\x1b\\[[0-9]+G"), std::regex("\x1b\\[[0-9]+;[0-9]+H")}) {
+        EXPECT_TRUE(std::regex_search(sent, way));
     }
 }
