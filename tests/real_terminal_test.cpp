@@ -607,3 +607,21 @@ TEST(RealTerminal, AMegabytePastedIntoAnAnswerKeepsItsCapAndWhatFollowsItsOrder)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RealTerminal, ABreakTypedBehindAPasteTakesEffectInItsTurn) {
+    TempDirectory directory;
+    PtyChild child(directory.path);
+    ASSERT_TRUE(child.read_until("anykey"));
+    (void)!::write(child.master, " y", 2);
+    ASSERT_TRUE(child.read_until("ALIAS:"));
+    // Far more than the store holds, then Ctrl+C, then keys it must never take.
+    type_fast(child, std::string(100000, 'a') + "\x03" + "\rNEW\r013\rJohn\rSmith\r");
+    const int status = wait_without_reading(child, 10000ms);
+    ASSERT_NE(status, -1);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(directory.listing(), "") << "nothing typed after the break was taken";
+}
+
+}  // namespace
