@@ -43,6 +43,20 @@ constexpr std::array<const char*, 256> glyphs = {
     "\xc2\xb0", "\xe2\x88\x99", "\xc2\xb7", "\xe2\x88\x9a", "\xe2\x81\xbf", "\xc2\xb2", "\xe2\x96\xa0", "\xc2\xa0",
 };
 
+// Plain ASCII for each code, for terminals whose character set has no room
+// for the glyphs: single lines as + - |, double lines as # = |, shades and
+// blocks as #, letters without their accents, the rest a look-alike.
+constexpr char ascii_stand_ins[] =
+    " oo****.#o#*****><|!PS_|^v><L-^v"
+    " !\"#$%&'()*+,-./0123456789:;<=>\?"
+    "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_"
+    "`abcdefghijklmnopqrstuvwxyz{|}~^"
+    "CueaaaaceeeiiiAAEaAooouuyOUcLYPf"
+    "aiounNao\?--\?\?!<>###|+#####|####+"
+    "++++-+#######=###########++#####"
+    "aBGpSsutFOOd8fen=+><||/~o..vn2# ";
+static_assert(sizeof ascii_stand_ins == 257);
+
 // Decodes one UTF-8 sequence; returns the code point or -1.
 long decode_utf8(std::string_view bytes) {
     if (bytes.empty()) return -1;
@@ -58,6 +72,8 @@ long decode_utf8(std::string_view bytes) {
 }  // namespace
 
 std::string_view glyph_utf8(unsigned code) { return glyphs[code & 0xFF]; }
+
+char ascii_stand_in(unsigned code) { return ascii_stand_ins[code & 0xFF]; }
 
 int cp437_from_utf8(std::string_view bytes) {
     const long code_point = decode_utf8(bytes);

@@ -1,6 +1,8 @@
 // The entry point: takes the terminal over, runs the form, gives it back.
+#include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <unistd.h>
@@ -39,11 +41,40 @@ void open_missing_standard_descriptors() {
     std::_Exit(128 + number);  // a signal whose default does not end the process
 }
 
+constexpr const char* usage = "usage: dodoveze [--help | --version]";
+
+constexpr const char* help =
+    "Fills in an application for a node entry in the ZarvoMail network, in the\n"
+    "terminal it is started from (at least 80x25), and writes the answers to\n"
+    "<LASTNAME>.APP in the current directory. Ctrl+C stops the form; what was\n"
+    "written stays.\n"
+    "\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n"
+    "\n"
+    "Exit status: 0 completed or declined, 1 stopped by Ctrl+C or a failure\n"
+    "report, 2 a usage error or no terminal to run in, 128+n ended by signal n.\n"
+    "See dodoveze(1).\n";
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     using namespace dodoveze;
     open_missing_standard_descriptors();
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::printf("%s\n\n%s", usage, help);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("dodoveze %s\n", DODOVEZE_VERSION);
+        return 0;
+    }
+    if (argc > 1) {
+        std::fprintf(stderr, "%s\n", usage);
+        return 2;
+    }
+    // The character set only: numbers are read the same in every locale.
+    std::setlocale(LC_CTYPE, "");
     std::string error;
     TerminalHandle terminal = open_terminal(error);
     if (!terminal) {

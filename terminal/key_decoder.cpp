@@ -1,6 +1,9 @@
 #include "terminal/key_decoder.h"
 
 #include <algorithm>
+#include <cstring>
+#include <cwchar>
+#include <langinfo.h>
 
 #include "console/cp437.h"
 #include "console/keyboard_model.h"
@@ -140,6 +143,8 @@ void ground(KeyDecoder& d, unsigned char byte, std::int64_t now_ms, std::vector<
         out.push_back({"\b"});
     } else if (byte < 0x80) {
         out.push_back({Text(1, static_cast<char>(byte))});
+    } else if (!d.utf8) {
+        if (const std::uint8_t code = d.high_bytes[byte - 0x80]) out.push_back({Text(1, static_cast<char>(code))});
     } else if (byte >= 0xC2 && byte <= 0xF4) {
         d.state = KeyDecoder::State::utf8;
         d.sequence_ms = now_ms;
@@ -297,6 +302,31 @@ void decoder_timeout(KeyDecoder& d, std::int64_t now_ms, std::vector<DecodedKey>
     d.state = KeyDecoder::State::ground;
     d.alt_if_alone = 0;
     d.pending.clear();
+}
+
+void decoder_use_locale(KeyDecoder& decoder) {
+    const char* codeset = nl_langinfo(CODESET);
+    decoder.utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+    if (decoder.utf8) return;
+    for (unsigned byte = 0x80; byte < 0x100; ++byte) {
+        const char c = static_cast<char>(byte);
+        std::mbstate_t state{};
+        wchar_t wide = 0;
+        int code = -1;
+        if (std::mbrtowc(&wide, &c, 1, &state) == 1) {
+            // The character as UTF-8, then as a code of the code page.
+            const auto point = static_cast<std::uint32_t>(wide);
+            std::string utf8;
+            if (point < 0x800) {
+                utf8 = {static_cast<char>(0xC0 | (point >> 6)), static_cast<char>(0x80 | (point & 0x3F))};
+            } else if (point < 0x10000) {
+                utf8 = {static_cast<char>(0xE0 | (point >> 12)), static_cast<char>(0x80 | ((point >> 6) & 0x3F)),
+                        static_cast<char>(0x80 | (point & 0x3F))};
+            }
+            if (point >= 0x80 && !utf8.empty()) code = cp437_from_utf8(utf8);
+        }
+        decoder.high_bytes[byte - 0x80] = static_cast<std::uint8_t>(code >= 0x80 ? code : 0);
+    }
 }
 
 std::int64_t decoder_deadline(const KeyDecoder& d) {

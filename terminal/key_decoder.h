@@ -2,6 +2,7 @@
 // Turns the bytes a terminal sends into key results: characters as code page
 // 437 codes, other keys as code 0 and their PC scan code, Ctrl+C as the break
 // request. Time comes in as an argument, so it is testable without a clock.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,12 +29,19 @@ struct KeyDecoder {
     bool overlong = false;            // more than any key's sequence: read to its end, then dropped
     int alt_if_alone = 0;             // ESC P and ESC X are Alt+P and Alt+X when nothing follows
     int mouse_bytes_left = 0;
+    // In a locale whose character set is not UTF-8, each byte from 128 up is
+    // one character of that set: its code here, 0 for none.
+    bool utf8 = true;
+    std::array<std::uint8_t, 128> high_bytes{};
 };
 
 void decoder_feed(KeyDecoder& decoder, unsigned char byte, std::int64_t now_ms, std::vector<DecodedKey>& out);
 // Called when no byte came: a lone escape becomes the Esc key once its delay
 // has passed, and a sequence cut off midway is dropped.
 void decoder_timeout(KeyDecoder& decoder, std::int64_t now_ms, std::vector<DecodedKey>& out);
+// Makes the decoder read the bytes of the locale's character set (the
+// current LC_CTYPE), unless it is UTF-8.
+void decoder_use_locale(KeyDecoder& decoder);
 // The moment decoder_timeout has something to do, or -1.
 std::int64_t decoder_deadline(const KeyDecoder& decoder);
 

@@ -32,6 +32,7 @@ struct Terminal {
     bool showing_notice = false;
     bool hung_up = false;
     bool closed = false;
+    bool taken_over = false;     // the modes have been changed: there is something to give back
     bool readable = true;        // the last wait saw input (or none has run yet)
     // Keys decoded from bytes already read that the full store had no room
     // for; they go in first, in the order typed.
@@ -288,6 +289,7 @@ bool give_back(Terminal& terminal) {
 // Takes the terminal over (again): raw modes, wrap off, cursor hidden, and a
 // whole repaint at the next update.
 void take_over(Terminal& terminal) {
+    terminal.taken_over = true;
     set_modes(terminal.fd, terminal.raw);
     signal_state.restored = 0;
     send(terminal, start_sequence());
@@ -323,7 +325,7 @@ std::string size_notice(int width, int height) {
 
 void TerminalDeleter::operator()(Terminal* terminal) const {
     if (terminal == nullptr) return;
-    if (!terminal->closed) {
+    if (terminal->taken_over && !terminal->closed) {
         terminal->write_deadline_ns = monotonic_ns() + ending_grace_ns;
         give_back(*terminal);
         uninstall_handlers();
@@ -348,6 +350,15 @@ TerminalHandle open_terminal(std::string& error) {
     terminal->fd = fd;
     if (tcgetattr(fd, &terminal->saved) != 0) {
         error = "/dev/tty is not a terminal";
+        return nullptr;
+    }
+    // A terminal that cannot place the cursor cannot show the form; it is
+    // left exactly as it is.
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || term[0] == '\0' || std::strcmp(term, "dumb") == 0 || std::strcmp(term, "unknown") == 0) {
+        error = std::string("this terminal cannot place the cursor (") +
+                (term == nullptr || term[0] == '\0' ? std::string("TERM is not set") : "TERM=" + std::string(term)) +
+                "); run it in a terminal such as xterm, or set TERM to the terminal's type";
         return nullptr;
     }
     if (pipe2(terminal->wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
@@ -382,7 +393,12 @@ TerminalHandle open_terminal(std::string& error) {
     prepare_restore(Screen{});
     install_handlers(terminal->job_control);
 
-    terminal->writer.colors = color_mode_from_environment(std::getenv("TERM"), std::getenv("COLORTERM"));
+    terminal->writer.colors =
+        color_mode_from_environment(std::getenv("TERM"), std::getenv("COLORTERM"), std::getenv("NO_COLOR"));
+    // A locale without UTF-8: what is shown is plain ASCII, what is typed is
+    // read in the locale's character set.
+    decoder_use_locale(terminal->decoder);
+    terminal->writer.ascii = !terminal->decoder.utf8;
     if (const char* delay = std::getenv("ESCDELAY")) {
         const long ms = std::strtol(delay, nullptr, 10);
         if (ms > 0 && ms < 10000) terminal->decoder.escape_delay_ms = ms;

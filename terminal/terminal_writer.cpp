@@ -1,6 +1,7 @@
 #include "terminal/terminal_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "console/cp437.h"
@@ -62,7 +63,7 @@ Move forward(const TerminalWriter& writer, const Screen& screen, int row, int fr
     for (int c = from; c < to; ++c) {
         const Cell& cell = screen.at(row, c);
         if (cell.attribute != writer.attribute) return move;
-        cells.bytes += glyph_utf8(cell.code);
+        cells.bytes += glyph_bytes(writer, cell.code);
         if (cells.bytes.size() >= move.bytes.size()) return move;
     }
     return cells;
@@ -95,7 +96,8 @@ Move cheapest_move(const TerminalWriter& writer, const Screen& screen, int row, 
 
 }  // namespace
 
-ColorMode color_mode_from_environment(const char* term, const char* colorterm) {
+ColorMode color_mode_from_environment(const char* term, const char* colorterm, const char* no_color) {
+    if (no_color != nullptr && no_color[0] != '\0') return ColorMode::none;
     if (colorterm != nullptr && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0)) {
         return ColorMode::truecolor;
     }
@@ -111,8 +113,14 @@ ColorMode color_mode_from_environment(const char* term, const char* colorterm) {
 std::string select_graphic_rendition(ColorMode colors, std::uint8_t attribute) {
     const int foreground = foreground_of(attribute);
     const int background = background_of(attribute);
+    if (colors == ColorMode::none) {
+        return std::string("\x1b[0") + (foreground >= 8 ? ";1" : "") + (background != 0 ? ";7" : "") +
+               (blinks(attribute) ? ";5" : "") + "m";
+    }
     std::string sgr = "\x1b[0;";
     switch (colors) {
+        case ColorMode::none:
+            break;
         case ColorMode::truecolor:
             sgr += "38;2;" + rgb(palette[foreground]) + ";48;2;" + rgb(palette[background]);
             break;
@@ -135,6 +143,16 @@ void writer_forget(TerminalWriter& writer) {
     writer.cursor_column = 0;
     writer.attribute = -1;
     writer.cursor_visible = -1;
+}
+
+std::string_view glyph_bytes(const TerminalWriter& writer, unsigned code) {
+    if (!writer.ascii) return glyph_utf8(code);
+    static const std::array<char, 256> stand_ins = [] {
+        std::array<char, 256> table{};
+        for (unsigned c = 0; c < 256; ++c) table[c] = ascii_stand_in(c);
+        return table;
+    }();
+    return std::string_view(&stand_ins[code & 0xFF], 1);
 }
 
 std::string cursor_move(const TerminalWriter& writer, const Screen& screen, int row, int column) {
@@ -163,7 +181,7 @@ std::string render_update(TerminalWriter& writer, const Screen& screen) {
                 out += select_graphic_rendition(writer.colors, cell.attribute);
                 writer.attribute = cell.attribute;
             }
-            out += glyph_utf8(cell.code);
+            out += glyph_bytes(writer, cell.code);
             writer.shown[index_of(r, c)] = cell;
             // With auto-wrap off the cursor stays on column 80 after writing
             // there (the next character would overwrite it).

@@ -8,10 +8,13 @@
 
 namespace dodoveze {
 
-enum class ColorMode { eight, sixteen, truecolor };
+// none: NO_COLOR is set; bright foregrounds show as bold, and a background
+// that is not black as reverse video, so the screens stay legible.
+enum class ColorMode { none, eight, sixteen, truecolor };
 
 struct TerminalWriter {
     ColorMode colors = ColorMode::sixteen;
+    bool ascii = false;        // plain ASCII stand-ins for the glyphs (a locale without UTF-8)
     std::array<Cell, screen_rows * screen_columns> shown{};
     bool shown_valid = false;  // false: the next update repaints everything
     int cursor_row = 0;        // where the terminal's cursor is; 0 when unknown
@@ -20,7 +23,9 @@ struct TerminalWriter {
     int cursor_visible = -1;   // 1 shown, 0 hidden, -1 unknown
 };
 
-ColorMode color_mode_from_environment(const char* term, const char* colorterm);
+ColorMode color_mode_from_environment(const char* term, const char* colorterm, const char* no_color);
+// The bytes that show a code on the terminal.
+std::string_view glyph_bytes(const TerminalWriter& writer, unsigned code);
 std::string select_graphic_rendition(ColorMode colors, std::uint8_t attribute);
 // The bytes that bring the terminal from what the writer last sent to the
 // screen; the writer takes them as shown.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 #include "console/cp437.h"
 #include "terminal/key_decoder.h"
 
@@ -171,4 +173,17 @@ TEST(KeyDecoder, TerminalReportsAndRepliesAreNeverTyped) {
     EXPECT_EQ(keys_of(decode("\x1bX")), (std::vector<Text>{ext(45)}));
     // F3 with a modifier still decodes: row 1 is never a position report.
     EXPECT_EQ(keys_of(decode("\x1b[1;5R")), (std::vector<Text>{ext(96)}));
+}
+
+TEST(KeyDecoder, InALocaleWithoutUtf8EachHighByteIsACharacterOfItsSet) {
+    std::setlocale(LC_CTYPE, "C");
+    KeyDecoder decoder;
+    decoder_use_locale(decoder);
+    EXPECT_FALSE(decoder.utf8);
+    for (std::uint8_t code : decoder.high_bytes) EXPECT_EQ(code, 0) << "plain ASCII has no character above 127";
+    // As a Latin-1 locale would have it: 0xFC is u with diaeresis.
+    decoder.high_bytes[0xFC - 0x80] = 0x81;
+    std::vector<DecodedKey> out;
+    for (unsigned char b : std::string("\xfc\x1b[A\xc3\xa4z")) decoder_feed(decoder, b, 0, out);
+    EXPECT_EQ(keys_of(out), (std::vector<Text>{"\x81", ext(72), "z"}));
 }

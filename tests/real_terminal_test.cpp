@@ -2,6 +2,7 @@
 // user sees it, and forkpty children for the signals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -10,12 +11,14 @@
 #include <fstream>
 #include <poll.h>
 #include <pty.h>
+#include <regex>
 #include <sys/ioctl.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "tests/harness.h"
 #include "tests/worked_example.h"
@@ -24,6 +27,15 @@ namespace {
 
 using namespace std::chrono_literals;
 using dodoveze::testing::TempDirectory;
+
+// Every program started here sees the same terminal type and a UTF-8
+// locale, whatever the machine's own settings; a test changes them itself.
+[[maybe_unused]] const int test_environment = [] {
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    ::setenv("TERM", "xterm-256color", 1);
+    ::unsetenv("NO_COLOR");
+    return 0;
+}();
 
 std::string shell_output(const std::string& command) {
     std::string output;
@@ -95,6 +107,24 @@ TEST(RealTerminal, TitleThenNLeavesAClearedScreenAndTheTerminalAsItWas) {
     EXPECT_EQ(t.directory.listing(), "after.txt\nbefore.txt\nstatus.txt\ntmux.sock\n");
 }
 
+TEST(RealTerminal, ArgumentsNeedNoTerminal) {
+    struct Case { std::string arguments; std::string out; std::string err; int status; };
+    const Case cases[] = {
+        {"--version", std::string("dodoveze ") + DODOVEZE_VERSION + "\n", "", 0},
+        {"--help", "usage: dodoveze [--help | --version]\n", "", 0},
+        {"--bogus", "", "usage: dodoveze [--help | --version]\n", 2},
+        {"--help extra", "", "usage: dodoveze [--help | --version]\n", 2},
+    };
+    for (const Case& c : cases) {
+        TempDirectory directory;
+        const std::string command = std::string("setsid ") + DODOVEZE_BINARY + " " + c.arguments + " </dev/null >" +
+                                    directory.path + "/out 2>" + directory.path + "/err; echo $?";
+        EXPECT_EQ(shell_output(command), std::to_string(c.status) + "\n") << c.arguments;
+        EXPECT_EQ(directory.read("out").substr(0, c.out.size()), c.out) << c.arguments;
+        EXPECT_EQ(directory.read("err"), c.err) << c.arguments;
+    }
+}
+
 TEST(RealTerminal, NoTerminalIsOneLineOnStderrAndStatusTwo) {
     const std::string output = shell_output(std::string("setsid ") + DODOVEZE_BINARY + " </dev/null 2>&1 >/dev/null; echo status=$?");
     EXPECT_NE(output.find("dodoveze: no terminal"), std::string::npos) << output;
@@ -108,14 +138,23 @@ struct PtyChild {
     termios before{};
     std::string seen;
 
-    // Runs in `directory`, or in the test's own when it is empty.
-    explicit PtyChild(const std::string& directory = "") {
+    // Runs in `directory`, or in the test's own when it is empty, with the
+    // environment changed as given (a null value unsets the variable).
+    explicit PtyChild(const std::string& directory = "",
+                      const std::vector<std::pair<std::string, const char*>>& environment = {}) {
         winsize size{};
         size.ws_row = 25;
         size.ws_col = 80;
         pid = forkpty(&master, nullptr, nullptr, &size);
         if (pid == 0) {
             if (!directory.empty() && ::chdir(directory.c_str()) != 0) ::_exit(126);
+            for (const auto& [name, value] : environment) {
+                if (value == nullptr) {
+                    ::unsetenv(name.c_str());
+                } else {
+                    ::setenv(name.c_str(), value, 1);
+                }
+            }
             ::execl(DODOVEZE_BINARY, DODOVEZE_BINARY, static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -191,7 +230,7 @@ TEST(RealTerminal, CtrlCDuringTheBorderEndsTheRunSilently) {
     (void)!::write(child.master, "\x03", 1);
     const int status = child.wait();
     ASSERT_NE(status, -1);
-    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
     EXPECT_TRUE(child.termios_restored());
 }
 
@@ -305,6 +344,7 @@ TEST(RealTerminal, AnAsteriskInTheLastNameIsReportedAndLeavesNoFile) {
     ASSERT_TRUE(t.wait_for_exit()) << t.screen();
     const std::string screen = t.screen();
     EXPECT_NE(screen.find("\nError 64 at pgm-ctr: 3068 "), std::string::npos) << screen;  // on a fresh line
+    EXPECT_EQ(read_text_file(t.directory.path + "/status.txt"), "1\n") << "a failure report ends with status 1";
     EXPECT_EQ(t.directory.listing(), "after.txt\nbefore.txt\nstatus.txt\ntmux.sock\n");
     EXPECT_EQ(read_text_file(t.directory.path + "/before.txt"), read_text_file(t.directory.path + "/after.txt"));
 }
@@ -622,6 +662,51 @@ TEST(RealTerminal, ABreakTypedBehindAPasteTakesEffectInItsTurn) {
     ASSERT_NE(status, -1);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
     EXPECT_EQ(directory.listing(), "") << "nothing typed after the break was taken";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RealTerminal, ATerminalThatCannotPlaceTheCursorIsLeftAlone) {
+    struct Case { const char* term; std::string says; };
+    const Case cases[] = {{"dumb", "(TERM=dumb)"}, {nullptr, "(TERM is not set)"}, {"", "(TERM is not set)"}};
+    for (const Case& c : cases) {
+        PtyChild child("", {{"TERM", c.term}});
+        const int status = child.wait(3000ms);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+        // One line on standard error (the terminal here) and nothing else:
+        // no control sequence, the modes as they were.
+        EXPECT_EQ(child.seen.rfind("dodoveze: this terminal cannot place the cursor " + c.says, 0), 0u) << child.seen;
+        EXPECT_EQ(std::count(child.seen.begin(), child.seen.end(), '\n'), 1) << child.seen;
+        EXPECT_EQ(child.seen.find('\x1b'), std::string::npos) << child.seen;
+        EXPECT_TRUE(child.termios_restored());
+    }
+}
+
+TEST(RealTerminal, ALocaleWithoutUtf8GetsPlainAscii) {
+    PtyChild child("", {{"LC_ALL", "C"}});
+    ASSERT_TRUE(child.read_until("anykey"));
+    (void)!::write(child.master, " y", 2);
+    ASSERT_TRUE(child.read_until("ALIAS:"));
+    // Typed bytes are read in the locale's set: in plain ASCII, 0xFC is no
+    // character at all and is dropped.
+    (void)!::write(child.master, "N\xfcx", 3);
+    ASSERT_TRUE(child.read_until("Nx"));
+    for (unsigned char c : child.seen) ASSERT_LT(c, 0x80) << "a byte outside ASCII reached the terminal";
+    EXPECT_NE(child.seen.find("#=============================================#"), std::string::npos)
+        << "the logo's box in double-line stand-ins";
+}
+
+TEST(RealTerminal, NoColorKeepsTheScreensLegibleWithoutColours) {
+    PtyChild child("", {{"NO_COLOR", "1"}});
+    ASSERT_TRUE(child.read_until("anykey"));
+    (void)!::write(child.master, " y", 2);
+    ASSERT_TRUE(child.read_until("ALIAS:"));
+    const std::regex colour("\x1b\\[[0-9;]*(3[0-9]|4[0-9]|9[0-7]|10[0-7])[;m]");
+    EXPECT_FALSE(std::regex_search(child.seen, colour)) << "no colour codes";
+    EXPECT_NE(child.seen.find("\x1b[0;1m"), std::string::npos) << "bright text as bold";
+    EXPECT_NE(child.seen.find("\x1b[0;7m"), std::string::npos) << "a background as reverse video";
 }
 
 }  // namespace

@@ -148,9 +148,9 @@ TEST(TerminalWriter, ColourModes) {
     EXPECT_EQ(select_graphic_rendition(ColorMode::truecolor, yellow_on_blue),
               "\x1b[0;38;2;255;255;85;48;2;0;0;170m");
     EXPECT_EQ(select_graphic_rendition(ColorMode::sixteen, make_attribute(6, 4, true)), "\x1b[0;33;41;5m");
-    EXPECT_EQ(color_mode_from_environment("xterm-256color", "truecolor"), ColorMode::truecolor);
-    EXPECT_EQ(color_mode_from_environment("xterm-256color", nullptr), ColorMode::sixteen);
-    EXPECT_EQ(color_mode_from_environment("linux", nullptr), ColorMode::eight);
+    EXPECT_EQ(color_mode_from_environment("xterm-256color", "truecolor", nullptr), ColorMode::truecolor);
+    EXPECT_EQ(color_mode_from_environment("xterm-256color", nullptr, nullptr), ColorMode::sixteen);
+    EXPECT_EQ(color_mode_from_environment("linux", nullptr, nullptr), ColorMode::eight);
 }
 
 TEST(TerminalWriter, RestoreLeavesTheCursorWhereTheModelHasIt) {
