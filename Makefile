@@ -3,7 +3,7 @@ SHELL := /bin/bash
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure run test bench check tsan fuzz clean
+.PHONY: all deps configure run test bench check tsan fuzz install deb clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -19,6 +19,15 @@ run: all
 
 test: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# make install PREFIX=/usr DESTDIR=/tmp/stage: the program, its man page, the documents.
+PREFIX ?= /usr/local
+install: all
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package in build/, with its dependencies from dpkg-shlibdeps.
+deb: all
+	cd $(BUILD) && cpack -G DEB
 
 bench: all
 	./$(BUILD)/bench/dodoveze_bench
