@@ -1,5 +1,0 @@
-if(EXISTS "/work/main/build-tsan/tests/dodoveze_sound_tests[1]_tests.cmake")
-  include("/work/main/build-tsan/tests/dodoveze_sound_tests[1]_tests.cmake")
-else()
-  add_test(dodoveze_sound_tests_NOT_BUILT dodoveze_sound_tests_NOT_BUILT)
-endif()
