@@ -2,8 +2,11 @@ SHELL := /bin/bash
 # A thin wrapper over CMake: `make`, `make run`, `make test` on a fresh machine.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# WERROR=ON (as CI sets it) makes every warning an error in the builds below.
+WERROR ?= OFF
+CMAKE_FLAGS = -DDODOVEZE_WERROR=$(WERROR)
 
-.PHONY: all deps configure run test bench check tsan fuzz install deb clean
+.PHONY: all deps configure run test bench check tsan fuzz install deb format format-check clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -12,7 +15,7 @@ deps:
 	@scripts/install-deps
 
 configure: deps
-	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD)
+	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 
 run: all
 	./$(BUILD)/dodoveze
@@ -34,7 +37,7 @@ bench: all
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
 check: deps
-	@test -f build-check/CMakeCache.txt || cmake -S . -B build-check -DCMAKE_BUILD_TYPE=Debug \
+	@test -f build-check/CMakeCache.txt || cmake -S . -B build-check $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug \
 		-DDODOVEZE_SANITIZE=address,undefined -DDODOVEZE_BENCHMARKS=OFF
 	cmake --build build-check -j $(JOBS)
 	cd build-check && ctest --output-on-failure -j $(JOBS)
@@ -42,7 +45,7 @@ check: deps
 # The whole suite built with ThreadSanitizer: the sound thread, its devices
 # and the signal handling against the main thread.
 tsan: deps
-	@test -f build-tsan/CMakeCache.txt || cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug \
+	@test -f build-tsan/CMakeCache.txt || cmake -S . -B build-tsan $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug \
 		-DDODOVEZE_SANITIZE=thread -DDODOVEZE_BENCHMARKS=OFF
 	cmake --build build-tsan -j $(JOBS)
 	cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --output-on-failure -j $(JOBS)
@@ -51,7 +54,7 @@ tsan: deps
 FUZZ_SECONDS ?= 15
 FUZZ_TARGETS = key_decoder line_entry file_read_item headless_run
 fuzz: deps
-	@test -f build-fuzz/CMakeCache.txt || cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	@test -f build-fuzz/CMakeCache.txt || cmake -S . -B build-fuzz $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DCMAKE_CXX_COMPILER=clang++ -DDODOVEZE_FUZZ=ON -DDODOVEZE_TESTS=OFF -DDODOVEZE_BENCHMARKS=OFF
 	cmake --build build-fuzz -j $(JOBS)
 	@for t in $(FUZZ_TARGETS); do \
@@ -61,6 +64,13 @@ fuzz: deps
 			build-fuzz/corpus/$$t tests/fuzz/corpus/$$t 2>&1 | grep -E 'stat::number_of_executed_units|DONE|ERROR|SUMMARY' ; \
 		test $${PIPESTATUS[0]} -eq 0 || exit 1; \
 	done
+
+# The layout of .clang-format: applied, or checked (as CI does).
+SOURCES = $(shell git ls-files '*.cpp' '*.h' 2>/dev/null)
+format:
+	clang-format -i $(SOURCES)
+format-check:
+	clang-format --dry-run --Werror $(SOURCES)
 
 clean:
 	rm -rf $(BUILD) build-check build-tsan build-fuzz

@@ -7,6 +7,7 @@
 
 namespace dodoveze {
 
+// clang-format off
 enum class Answer {
     alias, node_id, hub_id, first_name, last_name,
     address1, address2, birth_date, city, state, zip,
@@ -17,6 +18,7 @@ enum class Answer {
     ad_line1, ad_line2, ad_line3, ad_line4, date_started,
     continue_answer,
 };
+// clang-format on
 constexpr std::size_t answer_count = static_cast<std::size_t>(Answer::continue_answer) + 1;
 
 struct Answers {

@@ -5,10 +5,10 @@ namespace dodoveze {
 namespace {
 
 enum class Layout {
-    fixed,     // the label alone
+    fixed,  // the label alone
     zone_tab,  // label, zone tab, answer
-    joined,    // label and answer with nothing between
-    number,    // label and the node count in the number format
+    joined,  // label and answer with nothing between
+    number,  // label and the node count in the number format
 };
 
 struct FileLine {
@@ -64,18 +64,13 @@ constexpr FileLine answer_lines[] = {
 void write_line(FileTable& files, const Answers& answers, const FileLine& line) {
     file_print_text(files, application_file, line.label);
     switch (line.layout) {
-        case Layout::fixed:
-            break;
+        case Layout::fixed: break;
         case Layout::zone_tab:
             file_print_zone_tab(files, application_file);
             file_print_text(files, application_file, answers[line.answer]);
             break;
-        case Layout::joined:
-            file_print_text(files, application_file, answers[line.answer]);
-            break;
-        case Layout::number:
-            file_print_number(files, application_file, answers.node_count);
-            break;
+        case Layout::joined: file_print_text(files, application_file, answers[line.answer]); break;
+        case Layout::number: file_print_number(files, application_file, answers.node_count); break;
     }
     file_end_line(files, application_file);
 }
@@ -122,7 +117,8 @@ Text create_application_file(FileTable& files, const Answers& answers, const std
 }
 
 void write_opening_lines(FileTable& files, const Answers& answers) {
-    for (const FileLine& line : opening_lines) write_line(files, answers, line);
+    for (const FileLine& line : opening_lines)
+        write_line(files, answers, line);
 }
 
 void append_answer_line(FileTable& files, const Answers& answers, Answer answer) {
@@ -130,12 +126,15 @@ void append_answer_line(FileTable& files, const Answers& answers, Answer answer)
 }
 
 void write_trailer_lines(FileTable& files) {
-    file_print_text(files, application_file, "\xF0" "007");
+    file_print_text(files, application_file,
+                    "\xF0"
+                    "007");
     file_end_line(files, application_file);
     file_print_text(files, application_file, "Application created Using DODOVEZE.EXE From QUORVANTIS-PRESENTS");
     file_end_line(files, application_file);
     Text braces;
-    for (int i = 0; i < 25; ++i) braces += "{@}";
+    for (int i = 0; i < 25; ++i)
+        braces += "{@}";
     file_print_text(files, application_file, braces);
     file_end_line(files, application_file);
 }

@@ -13,7 +13,8 @@ namespace {
 
 Text first_part(const Text& part, std::size_t keep) {
     Text result = part.substr(0, keep);
-    while (!result.empty() && result.back() == ' ') result.pop_back();
+    while (!result.empty() && result.back() == ' ')
+        result.pop_back();
     return result;
 }
 

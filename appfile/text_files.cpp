@@ -78,7 +78,8 @@ int open_file(FileTable& table, const std::string& host, int flags) {
     refuse_if_not_regular(table.directory, host);
     // O_NOFOLLOW: a link in the directory must not lead a write elsewhere;
     // O_NONBLOCK: nothing put there meanwhile can make the open wait.
-    const int fd = table.calls.open_at(table.directory, host.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    const int fd =
+        table.calls.open_at(table.directory, host.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     if (fd < 0) throw RunError{error_number_from_errno(errno)};
     if (!is_regular(fd)) {
         table.calls.close(fd);
@@ -129,15 +130,21 @@ int open_output_file(FileTable& table, const std::string& host) {
 
 int error_number_from_errno(int error) {
     switch (error) {
-        case ENOSPC: case EDQUOT: return 61;
+        case ENOSPC:
+        case EDQUOT: return 61;
         case ENOENT: return 53;
         case ENOTDIR: return 76;
-        case EMFILE: case ENFILE: return 67;
-        case EROFS: case ETXTBSY: case EBUSY: return 70;
+        case EMFILE:
+        case ENFILE: return 67;
+        case EROFS:
+        case ETXTBSY:
+        case EBUSY: return 70;
         case EIO: return 72;
-        case ENXIO: case ENODEV: return 71;
+        case ENXIO:
+        case ENODEV: return 71;
         case ENOMEM: return 7;
-        case EBADF: case EINVAL: return 51;
+        case EBADF:
+        case EINVAL: return 51;
         default: return 75;
     }
 }
@@ -256,7 +263,8 @@ Text file_read_item(FileTable& table, int number) {
     if (file.fd < 0 || !file.for_input) throw RunError{54};
     const std::string& bytes = file.content;
     std::size_t& at = file.position;
-    while (at < bytes.size() && bytes[at] == ' ') ++at;
+    while (at < bytes.size() && bytes[at] == ' ')
+        ++at;
     if (at >= bytes.size() || bytes[at] == 26) throw RunError{62};
 
     Text item;
@@ -264,7 +272,8 @@ Text file_read_item(FileTable& table, int number) {
         const std::size_t close = bytes.find('"', at + 1);
         item = bytes.substr(at + 1, close == std::string::npos ? std::string::npos : close - at - 1);
         at = close == std::string::npos ? bytes.size() : close + 1;
-        while (at < bytes.size() && (bytes[at] == ' ' || bytes[at] == '\t' || bytes[at] == '\n')) ++at;
+        while (at < bytes.size() && (bytes[at] == ' ' || bytes[at] == '\t' || bytes[at] == '\n'))
+            ++at;
         if (at < bytes.size() && bytes[at] == ',') {
             ++at;
         } else if (at + 1 < bytes.size() && bytes[at] == '\r' && bytes[at + 1] == '\n') {

@@ -26,9 +26,9 @@ struct OpenFile {
     int fd = -1;
     bool for_input = false;
     std::uint16_t column = 0;  // bytes since the last line end, for the zone tab
-    std::string content;       // an input file's bytes
+    std::string content;  // an input file's bytes
     std::size_t position = 0;  // the read position in them
-    std::string host_name;     // an output file's name in the directory
+    std::string host_name;  // an output file's name in the directory
 };
 
 struct FileTable {

@@ -40,8 +40,10 @@ void render_closing_tune(benchmark::State& state) {
     for (auto _ : state) {
         ToneRenderer renderer;
         renderer.sample_rate = rate;
-        for (const auto& tone : schedule) renderer_add(renderer, tone);
-        for (std::int64_t at = 0; at < samples; at += 512) render_tones(renderer, at, buffer.data(), buffer.size());
+        for (const auto& tone : schedule)
+            renderer_add(renderer, tone);
+        for (std::int64_t at = 0; at < samples; at += 512)
+            render_tones(renderer, at, buffer.data(), buffer.size());
         benchmark::DoNotOptimize(buffer.data());
     }
     const double audio_seconds = static_cast<double>(samples) / rate;
@@ -70,7 +72,9 @@ BENCHMARK(print_text_and_zone_tab);
 // the state is the attribute current after each cell.
 std::size_t floor_bytes(const TerminalWriter& before, const Screen& screen) {
     auto glyph = [](const Cell& cell) { return glyph_utf8(cell.code).size(); };
-    auto sgr = [&](int attribute) { return select_graphic_rendition(before.colors, static_cast<std::uint8_t>(attribute)).size(); };
+    auto sgr = [&](int attribute) {
+        return select_graphic_rendition(before.colors, static_cast<std::uint8_t>(attribute)).size();
+    };
     std::map<int, std::size_t> costs = {{before.attribute, 0}};
     int row = before.cursor_row;
     int column = before.cursor_column;
@@ -78,7 +82,8 @@ std::size_t floor_bytes(const TerminalWriter& before, const Screen& screen) {
     for (int r = 1; r <= screen_rows; ++r) {
         for (int c = 1; c <= screen_columns; ++c) {
             const Cell& cell = screen.at(r, c);
-            if (before.shown_valid && before.shown[static_cast<std::size_t>((r - 1) * screen_columns + c - 1)] == cell) continue;
+            if (before.shown_valid && before.shown[static_cast<std::size_t>((r - 1) * screen_columns + c - 1)] == cell)
+                continue;
             std::map<int, std::size_t> next;
             auto relax = [&](int attribute, std::size_t cost) {
                 auto [at, fresh] = next.emplace(attribute, cost);
@@ -89,7 +94,8 @@ std::size_t floor_bytes(const TerminalWriter& before, const Screen& screen) {
                 probe.cursor_column = column;
                 probe.attribute = attribute;
                 const std::size_t move = row == r && column == c ? 0 : cursor_move(probe, screen, r, c).size();
-                relax(cell.attribute, cost + move + (attribute == cell.attribute ? 0 : sgr(cell.attribute)) + glyph(cell));
+                relax(cell.attribute,
+                      cost + move + (attribute == cell.attribute ? 0 : sgr(cell.attribute)) + glyph(cell));
                 if (row == r && column > 0 && column < c) {
                     std::size_t bytes = 0;
                     int current = attribute;

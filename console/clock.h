@@ -15,7 +15,7 @@ constexpr std::int64_t cycles_per_unit = 2048;
 constexpr double ticks_per_second = 18.20648193359375;
 
 std::int64_t cycles_to_ns(std::int64_t cycles);  // rounded up
-std::int64_t ns_to_cycles(std::int64_t ns);      // rounded down
+std::int64_t ns_to_cycles(std::int64_t ns);  // rounded down
 
 // The first boundary strictly after t.
 inline std::int64_t next_tick_boundary(std::int64_t t) { return (t / cycles_per_tick + 1) * cycles_per_tick; }

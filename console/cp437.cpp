@@ -8,6 +8,7 @@ namespace {
 
 // Code page 437 as Unicode: 0 shows as a blank, 1 to 31 and 127 as the
 // pictographs of the text screen, 255 as a no-break space.
+// clang-format off
 constexpr std::array<const char*, 256> glyphs = {
     " ", "\xe2\x98\xba", "\xe2\x98\xbb", "\xe2\x99\xa5", "\xe2\x99\xa6", "\xe2\x99\xa3", "\xe2\x99\xa0", "\xe2\x80\xa2",
     "\xe2\x97\x98", "\xe2\x97\x8b", "\xe2\x97\x99", "\xe2\x99\x82", "\xe2\x99\x80", "\xe2\x99\xaa", "\xe2\x99\xab", "\xe2\x98\xbc",
@@ -42,10 +43,12 @@ constexpr std::array<const char*, 256> glyphs = {
     "\xe2\x89\xa1", "\xc2\xb1", "\xe2\x89\xa5", "\xe2\x89\xa4", "\xe2\x8c\xa0", "\xe2\x8c\xa1", "\xc3\xb7", "\xe2\x89\x88",
     "\xc2\xb0", "\xe2\x88\x99", "\xc2\xb7", "\xe2\x88\x9a", "\xe2\x81\xbf", "\xc2\xb2", "\xe2\x96\xa0", "\xc2\xa0",
 };
+// clang-format on
 
 // Plain ASCII for each code, for terminals whose character set has no room
 // for the glyphs: single lines as + - |, double lines as # = |, shades and
 // blocks as #, letters without their accents, the rest a look-alike.
+// clang-format off
 constexpr char ascii_stand_ins[] =
     " oo****.#o#*****><|!PS_|^v><L-^v"
     " !\"#$%&'()*+,-./0123456789:;<=>\?"
@@ -55,6 +58,7 @@ constexpr char ascii_stand_ins[] =
     "aiounNao\?--\?\?!<>###|+#####|####+"
     "++++-+#######=###########++#####"
     "aBGpSsutFOOd8fen=+><||/~o..vn2# ";
+// clang-format on
 static_assert(sizeof ascii_stand_ins == 257);
 
 // Decodes one UTF-8 sequence; returns the code point or -1.
@@ -65,7 +69,8 @@ long decode_utf8(std::string_view bytes) {
     std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
     if (length == 0 || bytes.size() != length) return -1;
     long code = lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) code = (code << 6) | (static_cast<unsigned char>(bytes[i]) & 0x3F);
+    for (std::size_t i = 1; i < length; ++i)
+        code = (code << 6) | (static_cast<unsigned char>(bytes[i]) & 0x3F);
     return code;
 }
 

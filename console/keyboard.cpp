@@ -36,7 +36,8 @@ void erase_one(Screen& screen) {
 bool is_blank(unsigned code) { return code == 32 || code == 9 || code == 10; }
 
 std::size_t skip_blanks(const Text& buffer, std::size_t i) {
-    while (i < buffer.size() && is_blank(code_at(buffer, i))) ++i;
+    while (i < buffer.size() && is_blank(code_at(buffer, i)))
+        ++i;
     return i;
 }
 
@@ -55,9 +56,23 @@ double read_based_number(const Text& buffer, std::size_t i) {
     int base = 8;
     if (i < buffer.size()) {
         switch (buffer[i]) {
-            case 'H': case 'h': base = 16; ++i; break;
-            case 'O': case 'o': case 'Q': case 'q': base = 8; ++i; break;
-            case 'B': case 'b': base = 2; ++i; break;
+            case 'H':
+            case 'h':
+                base = 16;
+                ++i;
+                break;
+            case 'O':
+            case 'o':
+            case 'Q':
+            case 'q':
+                base = 8;
+                ++i;
+                break;
+            case 'B':
+            case 'b':
+                base = 2;
+                ++i;
+                break;
             default: break;
         }
     }
@@ -77,7 +92,8 @@ Text extended_key(int scan_code) { return Text{'\0', static_cast<char>(scan_code
 // A slot holds a character code, or 0x100 plus the scan code of a key
 // without one.
 KeyStore::KeyStore(std::initializer_list<Text> keys) {
-    for (const Text& key : keys) push_back(key);
+    for (const Text& key : keys)
+        push_back(key);
 }
 
 void KeyStore::push_back(const Text& key) {
@@ -107,7 +123,8 @@ void KeyStore::pop_front() {
 
 std::vector<Text> KeyStore::keys() const {
     std::vector<Text> result;
-    for (std::size_t i = 0; i < count_; ++i) result.push_back(key_of_slot(slots_[(first_ + i) % capacity]));
+    for (std::size_t i = 0; i < count_; ++i)
+        result.push_back(key_of_slot(slots_[(first_ + i) % capacity]));
     return result;
 }
 
@@ -201,7 +218,8 @@ double apply_number_rules(const Text& buffer) {
         std::string exponent = "e";
         if (j < buffer.size() && (buffer[j] == '+' || buffer[j] == '-')) exponent += buffer[j++];
         const std::size_t first_digit = j;
-        while (j < buffer.size() && is_digit(buffer[j])) exponent += buffer[j++];
+        while (j < buffer.size() && is_digit(buffer[j]))
+            exponent += buffer[j++];
         if (j > first_digit) number += exponent;
     }
     return std::strtod(number.c_str(), nullptr);

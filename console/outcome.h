@@ -4,11 +4,11 @@
 namespace dodoveze {
 
 enum class Outcome {
-    ended,          // end_program: the tune's end, or N at the eligibility question
+    ended,  // end_program: the tune's end, or N at the eligibility question
     break_request,  // Ctrl+Break honoured
-    fatal_error,    // after the fatal report
-    stopped,        // SIGINT or SIGTERM from outside
-    hang_up,        // the terminal went away
+    fatal_error,  // after the fatal report
+    stopped,  // SIGINT or SIGTERM from outside
+    hang_up,  // the terminal went away
 };
 
 struct EndOfRun {

@@ -8,9 +8,11 @@ namespace {
 void scroll(Screen& screen) {
     // Rows 1 to 24 scroll; row 25 is never touched.
     for (int r = 1; r < 24; ++r) {
-        for (int c = 1; c <= screen_columns; ++c) screen.at(r, c) = screen.at(r + 1, c);
+        for (int c = 1; c <= screen_columns; ++c)
+            screen.at(r, c) = screen.at(r + 1, c);
     }
-    for (int c = 1; c <= screen_columns; ++c) screen.at(24, c) = Cell{32, screen.attribute};
+    for (int c = 1; c <= screen_columns; ++c)
+        screen.at(24, c) = Cell{32, screen.attribute};
     screen.row = 24;
     screen.column = 1;
     screen.pending_scroll = false;
@@ -51,7 +53,8 @@ void line_end(Screen& screen) {
 }
 
 void clear(Screen& screen) {
-    for (Cell& cell : screen.cells) cell = Cell{32, screen.attribute};
+    for (Cell& cell : screen.cells)
+        cell = Cell{32, screen.attribute};
     screen.row = 1;
     screen.column = 1;
     screen.pending_scroll = false;
@@ -82,25 +85,20 @@ void print_characters(Console& console, const Text& text) {
         const unsigned code = code_at(text, i);
         const bool last = i + 1 == text.size();
         switch (code) {
-            case 7:
-                queue_tone(console, bell_divisor, bell_units);
-                break;
+            case 7: queue_tone(console, bell_divisor, bell_units); break;
             case 9: {
                 const int blanks = 8 - (screen.column - 1) % 8;
-                for (int b = 1; b <= blanks; ++b) put_glyph(screen, 32, b < blanks || !last);
+                for (int b = 1; b <= blanks; ++b)
+                    put_glyph(screen, 32, b < blanks || !last);
                 break;
             }
             case 10:
-            case 13:
-                line_end(screen);
-                break;
+            case 13: line_end(screen); break;
             case 11:
                 screen.row = 1;
                 screen.column = 1;
                 break;
-            case 12:
-                clear(screen);
-                break;
+            case 12: clear(screen); break;
             case 28:
                 if (screen.column < screen_columns) {
                     ++screen.column;
@@ -123,8 +121,7 @@ void print_characters(Console& console, const Text& text) {
             case 31:
                 if (screen.row < 24) ++screen.row;
                 break;
-            default:
-                put_glyph(screen, code, !last);
+            default: put_glyph(screen, code, !last);
         }
     }
 }
@@ -149,7 +146,8 @@ void print_zone_tab(Console& console) {
         line_end(screen);
         return;
     }
-    for (int b = 0; b < blanks; ++b) put_glyph(screen, 32, true);
+    for (int b = 0; b < blanks; ++b)
+        put_glyph(screen, 32, true);
 }
 
 }  // namespace dodoveze

@@ -22,8 +22,6 @@ Text to_upper(const Text& text);
 // a start below 1 or a negative length.
 Text substring(const Text& text, long start, long length);
 
-inline unsigned code_at(const Text& text, std::size_t index) {
-    return static_cast<unsigned char>(text[index]);
-}
+inline unsigned code_at(const Text& text, std::size_t index) { return static_cast<unsigned char>(text[index]); }
 
 }  // namespace dodoveze

@@ -49,9 +49,7 @@ void queue_tone(Console& console, int divisor, std::int64_t units) {
             start_unit = boundary / cycles_per_unit + 1;
             break;
         }
-        case GeneratorState::idle_on:
-            start_unit = now / cycles_per_unit + 1;
-            break;
+        case GeneratorState::idle_on: start_unit = now / cycles_per_unit + 1; break;
         case GeneratorState::playing:
             start_unit = tones.schedule.back().end_unit();
             if (waiting_tones(tones, now) >= queue_capacity) {
@@ -76,7 +74,8 @@ void play_tone(Console& console, double frequency, double length_ticks) {
         wait_until(console, boundary, false);
         // Cut the sounding tone and drop those still waiting.
         const std::int64_t cut_unit = boundary / cycles_per_unit;
-        while (!tones.schedule.empty() && tones.schedule.back().start_unit >= cut_unit) tones.schedule.pop_back();
+        while (!tones.schedule.empty() && tones.schedule.back().start_unit >= cut_unit)
+            tones.schedule.pop_back();
         if (!tones.schedule.empty() && tones.schedule.back().end_unit() > cut_unit) {
             tones.schedule.back().length = cut_unit - tones.schedule.back().start_unit;
         }

@@ -16,7 +16,7 @@ constexpr int queue_capacity = 32;
 struct ScheduledTone {
     std::int64_t start_unit;  // units of 2048 timer cycles since the clock's zero
     int divisor;
-    std::int64_t length;      // units
+    std::int64_t length;  // units
     std::int64_t end_unit() const { return start_unit + length; }
 };
 
@@ -24,9 +24,9 @@ enum class GeneratorState { off, playing, idle_on };
 
 struct ToneQueue {
     std::vector<ScheduledTone> schedule;  // every tone of the run, in playing order
-    std::int64_t off_since = 0;           // cycles; set when the generator is switched off on purpose
-    std::int64_t timing_started = -1;     // cycles of the latest start of the tone timing
-    int most_waiting = 0;                 // the longest the queue has been, for the record
+    std::int64_t off_since = 0;  // cycles; set when the generator is switched off on purpose
+    std::int64_t timing_started = -1;  // cycles of the latest start of the tone timing
+    int most_waiting = 0;  // the longest the queue has been, for the record
 };
 
 GeneratorState generator_state(const ToneQueue& tones, std::int64_t now);

@@ -31,7 +31,8 @@ void wait_until(Console& console, std::int64_t cycles, bool polling) {
 void delay_seconds(Console& console, double seconds, bool polling) {
     if (!(seconds >= 0 && seconds <= 86400)) throw RunError{5};
     const auto boundaries = static_cast<long>(round_half_even(seconds * ticks_per_second));
-    for (long i = 0; i < boundaries; ++i) wait_until(console, next_tick_boundary(console.now()), polling);
+    for (long i = 0; i < boundaries; ++i)
+        wait_until(console, next_tick_boundary(console.now()), polling);
 }
 
 }  // namespace dodoveze

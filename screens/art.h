@@ -7,7 +7,7 @@
 namespace dodoveze {
 
 struct Art {
-    std::array<Text, 3> banner;    // the maker's name, rows 2 to 4, 66 columns each
+    std::array<Text, 3> banner;  // the maker's name, rows 2 to 4, 66 columns each
     std::array<Text, 3> presents;  // PRESENTS, rows 5 to 7, 66 columns each
     std::array<Text, 6> logo_box;  // the network's logo in its double-line box, 47 columns each
 };

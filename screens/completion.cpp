@@ -17,7 +17,8 @@ void show_completion_screen(Console& console) {
     set_colors(console, 14, 0);
     print_text(console, "Application Completed!!!");
     end_line(console);
-    while (poll_key(console).empty()) wait_for_key(console, false);
+    while (poll_key(console).empty())
+        wait_for_key(console, false);
 }
 
 }  // namespace dodoveze

@@ -21,14 +21,14 @@ struct PageHeader {
 constexpr PageHeader page_headers[10] = {
     {Shape::long_header, 15, Variant::a, false},  // page 1
     {Shape::short_header, 15, Variant::b, true},  // page 2
-    {Shape::short_header, 7, Variant::c, true},   // page 3
-    {Shape::long_header, 15, Variant::a, true},   // page 4
-    {Shape::long_header, 15, Variant::a, true},   // page 5
-    {Shape::long_header, 15, Variant::a, true},   // page 6
-    {Shape::long_header, 15, Variant::d, true},   // page 7
-    {Shape::long_header, 15, Variant::a, true},   // page 8
-    {Shape::long_header, 15, Variant::a, true},   // page 9
-    {Shape::long_header, 15, Variant::a, true},   // page 10
+    {Shape::short_header, 7, Variant::c, true},  // page 3
+    {Shape::long_header, 15, Variant::a, true},  // page 4
+    {Shape::long_header, 15, Variant::a, true},  // page 5
+    {Shape::long_header, 15, Variant::a, true},  // page 6
+    {Shape::long_header, 15, Variant::d, true},  // page 7
+    {Shape::long_header, 15, Variant::a, true},  // page 8
+    {Shape::long_header, 15, Variant::a, true},  // page 9
+    {Shape::long_header, 15, Variant::a, true},  // page 10
 };
 
 Text header_line(Variant variant) {
@@ -51,7 +51,8 @@ void print_row(Console& console, const Text& text) {
 void draw_form_frame(Console& console) {
     const Text horizontal(64, static_cast<char>(0xCD));
     print_row(console, "\xC9" + horizontal + "\xBB");
-    for (int row = 0; row < 10; ++row) print_row(console, "\xBA" + Text(64, ' ') + "\xBA");
+    for (int row = 0; row < 10; ++row)
+        print_row(console, "\xBA" + Text(64, ' ') + "\xBA");
     print_row(console, "\xC8" + horizontal + "\xBC");
 }
 

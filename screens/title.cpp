@@ -10,7 +10,8 @@ namespace dodoveze {
 // "$" and four blanks, 17 times: every frame shows 80 characters of it.
 Text marquee_text() {
     Text text;
-    for (int i = 0; i < 17; ++i) text += "$    ";
+    for (int i = 0; i < 17; ++i)
+        text += "$    ";
     return text;
 }
 

@@ -5,9 +5,9 @@
 namespace dodoveze {
 
 struct DigitShape {
-    int first_dash;   // a dash follows when the count reaches this
+    int first_dash;  // a dash follows when the count reaches this
     int second_dash;
-    int end;          // the entry is complete at this count
+    int end;  // the entry is complete at this count
 };
 constexpr DigitShape date_shape{2, 5, 8};
 constexpr DigitShape phone_shape{3, 7, 12};

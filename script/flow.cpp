@@ -29,9 +29,7 @@ void ask(Run& run, const QuestionRow& row) {
     const Text prompt = row.text != nullptr ? Text(row.text) : Text{};
     auto place = [&] { move_cursor(console, row.row, row.column); };
     switch (row.step) {
-        case Step::colors:
-            set_colors(console, row.foreground, row.background);
-            break;
+        case Step::colors: set_colors(console, row.foreground, row.background); break;
         case Step::text:
             place();
             print_text(console, prompt);
@@ -61,9 +59,7 @@ void ask(Run& run, const QuestionRow& row) {
             place();
             run.answers[row.answer] = digit_entry(console, phone_shape);
             break;
-        case Step::key_answer:
-            run.answers[row.answer] = key_answer(console);
-            break;
+        case Step::key_answer: run.answers[row.answer] = key_answer(console); break;
     }
 }
 
@@ -75,8 +71,8 @@ void file_steps_after(Run& run, const QuestionRow& row, int page, int counter) {
         append_answer_line(run.files, run.answers, row.answer);
     }
     if (row.answer == Answer::last_name) {
-        run.app_file_name = create_application_file(run.files, run.answers,
-                                                    [&](int step) { run.program_counter = counter + step; });
+        run.app_file_name =
+            create_application_file(run.files, run.answers, [&](int step) { run.program_counter = counter + step; });
         run.program_counter = counter + 9;
         write_opening_lines(run.files, run.answers);
     }
@@ -139,7 +135,8 @@ void run_flow(Run& run) {
         end_program(console);
     }
 
-    for (int page = 1; page <= 10; ++page) run_form_page(run, page);
+    for (int page = 1; page <= 10; ++page)
+        run_form_page(run, page);
 
     step = 13;
     show_completion_screen(console);

@@ -89,7 +89,8 @@ int main(int argc, char** argv) {
         const Outcome outcome = run_program(*run);
         // The last screen and the terminal's own modes come back at once; the
         // tune's last notes may still be sounding meanwhile.
-        if (!close_terminal(*terminal, run->console.screen, error)) std::fprintf(stderr, "dodoveze: %s\n", error.c_str());
+        if (!close_terminal(*terminal, run->console.screen, error))
+            std::fprintf(stderr, "dodoveze: %s\n", error.c_str());
         const int signal_number = terminal_ending_signal(*terminal);
         finish_sound_output(*sound, signal_number != 0);
         if (signal_number != 0) end_by_signal(signal_number);

@@ -101,8 +101,8 @@ constexpr QuestionRow question_table[] = {
 std::span<const QuestionRow> page_rows(int page) {
     const auto* first = std::find_if(std::begin(question_table), std::end(question_table),
                                      [page](const QuestionRow& row) { return row.page == page; });
-    const auto* last = std::find_if(first, std::end(question_table),
-                                    [page](const QuestionRow& row) { return row.page != page; });
+    const auto* last =
+        std::find_if(first, std::end(question_table), [page](const QuestionRow& row) { return row.page != page; });
     return {first, last};
 }
 

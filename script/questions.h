@@ -8,15 +8,15 @@
 namespace dodoveze {
 
 enum class Step {
-    colors,          // set_colors foreground, background
-    text,            // a question text at its row, column 3
-    prompted,        // line entry after its prompt
-    question_mark,   // line entry after "? "
-    bare,            // line entry with nothing before it
-    number,          // number entry, stored as the 16-bit node count
-    date_digits,     // digit entry, date shape
-    phone_digits,    // digit entry, phone shape
-    key_answer,      // a Y/N key where the cursor stands
+    colors,  // set_colors foreground, background
+    text,  // a question text at its row, column 3
+    prompted,  // line entry after its prompt
+    question_mark,  // line entry after "? "
+    bare,  // line entry with nothing before it
+    number,  // number entry, stored as the 16-bit node count
+    date_digits,  // digit entry, date shape
+    phone_digits,  // digit entry, phone shape
+    key_answer,  // a Y/N key where the cursor stands
 };
 
 struct QuestionRow {

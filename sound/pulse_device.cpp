@@ -42,8 +42,10 @@ public:
         if (context_ == nullptr) return false;
         // Never start a server: only one that runs already is used.
         if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return false;
-        if (!run_until([&] { return !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_)) ||
-                                    pa_context_get_state(context_) == PA_CONTEXT_READY; }) ||
+        if (!run_until([&] {
+                return !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_)) ||
+                       pa_context_get_state(context_) == PA_CONTEXT_READY;
+            }) ||
             pa_context_get_state(context_) != PA_CONTEXT_READY) {
             return false;
         }
@@ -77,8 +79,9 @@ public:
             return false;
         }
         const pa_buffer_attr* granted = pa_stream_get_buffer_attr(stream_);
-        buffer_ = granted == nullptr ? target_seconds
-                                     : static_cast<double>(granted->tlength) / sizeof(float) / static_cast<double>(rate_);
+        buffer_ = granted == nullptr
+                      ? target_seconds
+                      : static_cast<double>(granted->tlength) / sizeof(float) / static_cast<double>(rate_);
         request_bytes_ = granted == nullptr ? bytes(request_seconds) : granted->minreq;
         return true;
     }
@@ -175,7 +178,8 @@ private:
         std::copy(fds, fds + count, device.fds_.begin());
         device.fds_[count] = pollfd{device.wake_fd_, POLLIN, 0};
         const int ready = ::poll(device.fds_.data(), count + 1, timeout_ms);
-        for (unsigned long i = 0; i < count; ++i) fds[i].revents = device.fds_[i].revents;
+        for (unsigned long i = 0; i < count; ++i)
+            fds[i].revents = device.fds_[i].revents;
         if (ready <= 0) return ready;
         return ready - (device.fds_[count].revents != 0 ? 1 : 0);
     }

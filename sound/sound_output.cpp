@@ -49,7 +49,7 @@ struct ToneEvent {
 
 struct SoundOutput {
     double clock_origin_seconds = 0;  // monotonic time of cycle 0
-    double delay_seconds = 0;         // the device plays schedule time t at t + delay
+    double delay_seconds = 0;  // the device plays schedule time t at t + delay
     int sample_rate = preferred_rate;
 
     // Program thread to sound thread.

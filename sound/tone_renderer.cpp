@@ -49,7 +49,8 @@ void renderer_add(ToneRenderer& renderer, const ScheduledTone& tone) {
 
 void renderer_stop(ToneRenderer& renderer, std::int64_t unit) {
     auto& tones = renderer.tones;
-    while (tones.size() > renderer.current && tones.back().start_unit >= unit) tones.pop_back();
+    while (tones.size() > renderer.current && tones.back().start_unit >= unit)
+        tones.pop_back();
     if (tones.size() > renderer.current && tones.back().end_unit() > unit) {
         tones.back().length = unit - tones.back().start_unit;
     }
@@ -97,8 +98,8 @@ void render_tones(ToneRenderer& r, std::int64_t first_sample, float* out, std::s
         c.start = sample_of_unit(rate, tone.start_unit);
         c.end = end_sample(tone);
         c.audible = audible(tone);
-        c.from_silence = r.current == 0 || r.tones[r.current - 1].end_unit() != tone.start_unit ||
-                         !audible(r.tones[r.current - 1]);
+        c.from_silence =
+            r.current == 0 || r.tones[r.current - 1].end_unit() != tone.start_unit || !audible(r.tones[r.current - 1]);
         c.into_silence = r.current + 1 >= r.tones.size() || r.tones[r.current + 1].start_unit != tone.end_unit() ||
                          !audible(r.tones[r.current + 1]);
         c.frequency = static_cast<double>(timer_hz) / tone.divisor;

@@ -11,15 +11,15 @@
 
 namespace dodoveze {
 
-constexpr float tone_amplitude = 0.4f;      // the band-limited wave overshoots by about 9%
+constexpr float tone_amplitude = 0.4f;  // the band-limited wave overshoots by about 9%
 constexpr int highest_silent_divisor = 59;  // 20 kHz and up: nothing anyone hears
 constexpr double fade_seconds = 0.002;
 
 struct ToneRenderer {
     int sample_rate = 48000;
     std::vector<ScheduledTone> tones;  // in playing order
-    std::size_t current = 0;           // the first tone not yet over
-    double phase = 0;                  // of the fundamental, in periods [0, 1)
+    std::size_t current = 0;  // the first tone not yet over
+    double phase = 0;  // of the fundamental, in periods [0, 1)
 };
 
 // The first sample at or after the start of a tone unit.

@@ -13,10 +13,12 @@ namespace dodoveze {
 namespace {
 
 // Scan codes of the PC keyboard.
+// clang-format off
 enum Scan {
     home = 71, up = 72, page_up = 73, left = 75, right = 77, end = 79, down = 80, page_down = 81,
     insert = 82, del = 83, shift_tab = 15, f1 = 59, f11 = 133, f12 = 134,
 };
+// clang-format on
 
 enum Modifier { none, shift, alt, ctrl };
 
@@ -41,10 +43,12 @@ int function_scan(int n, Modifier modifier) {
 
 // An editing or cursor key with a modifier; Shift gives the plain code.
 int navigation_scan(int plain, Modifier modifier) {
-    struct Row { int plain, ctrl, alt; };
+    struct Row {
+        int plain, ctrl, alt;
+    };
     static constexpr Row rows[] = {
-        {home, 119, 151}, {up, 141, 152}, {page_up, 132, 153}, {left, 115, 155}, {right, 116, 157},
-        {end, 117, 159}, {down, 145, 160}, {page_down, 118, 161}, {insert, 146, 162}, {del, 147, 163},
+        {home, 119, 151}, {up, 141, 152},   {page_up, 132, 153},   {left, 115, 155},   {right, 116, 157},
+        {end, 117, 159},  {down, 145, 160}, {page_down, 118, 161}, {insert, 146, 162}, {del, 147, 163},
     };
     for (const Row& row : rows) {
         if (row.plain != plain) continue;
@@ -105,6 +109,7 @@ int csi_scan(const std::string& body, char final) {
     if (!body.empty() && body[0] >= '<' && body[0] <= '?') return 0;
     const std::vector<int> p = parameters(body);
     const Modifier modifier = modifier_from(p.size() > 1 ? p[1] : 1);
+    // clang-format off
     if (final == '~') {
         switch (p[0]) {
             case 1: case 7: return navigation_scan(home, modifier);
@@ -119,6 +124,7 @@ int csi_scan(const std::string& body, char final) {
             default: return 0;
         }
     }
+    // clang-format on
     // F1 to F4 carry no number or 1; with another row it is a cursor
     // position report.
     if (final >= 'P' && final <= 'S') return p[0] == 1 ? function_scan(final - 'P' + 1, modifier) : 0;
@@ -189,9 +195,7 @@ void decoder_feed(KeyDecoder& d, unsigned char byte, std::int64_t now_ms, std::v
     using State = KeyDecoder::State;
     decoder_timeout(d, now_ms, out);
     switch (d.state) {
-        case State::ground:
-            ground(d, byte, now_ms, out);
-            return;
+        case State::ground: ground(d, byte, now_ms, out); return;
         case State::escape:
             d.state = State::ground;
             if (byte == '[' || byte == 'O') {
@@ -241,7 +245,8 @@ void decoder_feed(KeyDecoder& d, unsigned char byte, std::int64_t now_ms, std::v
             if (byte >= 0x40 && byte <= 0x7E) {
                 // A lone number after ESC O is the modifier (ESC O 2 P is Shift+F1).
                 const bool modifier_only = !d.pending.empty() && d.pending.find(';') == std::string::npos;
-                if (!d.overlong) emit_scan(csi_scan(modifier_only ? "1;" + d.pending : d.pending, static_cast<char>(byte)), out);
+                if (!d.overlong)
+                    emit_scan(csi_scan(modifier_only ? "1;" + d.pending : d.pending, static_cast<char>(byte)), out);
             } else {
                 ground(d, byte, now_ms, out);
             }

@@ -12,7 +12,7 @@
 namespace dodoveze {
 
 struct DecodedKey {
-    Text key;               // empty when is_break
+    Text key;  // empty when is_break
     bool is_break = false;
     bool operator==(const DecodedKey&) const = default;
 };
@@ -23,11 +23,11 @@ struct KeyDecoder {
     // bytes of an X10 mouse report.
     enum class State { ground, escape, csi, ss3, linux_function, utf8, control_string, string_escape, mouse };
     State state = State::ground;
-    std::int64_t sequence_ms = 0;      // when the sequence being read began
+    std::int64_t sequence_ms = 0;  // when the sequence being read began
     std::int64_t escape_delay_ms = 50;
-    std::string pending;              // bytes of the sequence being read
-    bool overlong = false;            // more than any key's sequence: read to its end, then dropped
-    int alt_if_alone = 0;             // ESC P and ESC X are Alt+P and Alt+X when nothing follows
+    std::string pending;  // bytes of the sequence being read
+    bool overlong = false;  // more than any key's sequence: read to its end, then dropped
+    int alt_if_alone = 0;  // ESC P and ESC X are Alt+P and Alt+X when nothing follows
     int mouse_bytes_left = 0;
     // In a locale whose character set is not UTF-8, each byte from 128 up is
     // one character of that set: its code here, 0 for none.

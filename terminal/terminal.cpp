@@ -32,16 +32,16 @@ struct Terminal {
     bool showing_notice = false;
     bool hung_up = false;
     bool closed = false;
-    bool taken_over = false;     // the modes have been changed: there is something to give back
-    bool readable = true;        // the last wait saw input (or none has run yet)
+    bool taken_over = false;  // the modes have been changed: there is something to give back
+    bool readable = true;  // the last wait saw input (or none has run yet)
     // Keys decoded from bytes already read that the full store had no room
     // for; they go in first, in the order typed.
     std::deque<DecodedKey> decoded;
-    bool job_control = false;    // Ctrl+Z suspends: the shell can bring us back
+    bool job_control = false;  // Ctrl+Z suspends: the shell can bring us back
     // A blocked write waits for the terminal until this moment; -1: for as
     // long as nothing ends or suspends the run.
     std::int64_t write_deadline_ns = -1;
-    std::string restore_error;   // why the terminal's modes could not be restored
+    std::string restore_error;  // why the terminal's modes could not be restored
 };
 
 namespace {
@@ -57,9 +57,9 @@ struct SignalState {
     char restore[2][160] = {};
     std::size_t restore_length[2] = {0, 0};
     std::atomic<int> published{0};
-    volatile sig_atomic_t ending = 0;     // the first signal that ends the run
+    volatile sig_atomic_t ending = 0;  // the first signal that ends the run
     volatile sig_atomic_t resized = 0;
-    volatile sig_atomic_t suspend = 0;    // SIGTSTP: give the terminal back and stop
+    volatile sig_atomic_t suspend = 0;  // SIGTSTP: give the terminal back and stop
     volatile sig_atomic_t continued = 0;  // SIGCONT: take the terminal again
     volatile sig_atomic_t restored = 0;
     struct sigaction previous[NSIG] = {};  // the actions ours replaced
@@ -81,9 +81,10 @@ static_assert(std::atomic<int>::is_always_lock_free);
 // Signals whose default ends the process: each ends the run, the terminal is
 // restored, and the signal is raised again so the shell sees it.
 std::vector<int> ending_signals() {
-    std::vector<int> numbers = {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGALRM, SIGTERM, SIGUSR1, SIGUSR2,
-                                SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO, SIGPWR, SIGSTKFLT};
-    for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) numbers.push_back(number);
+    std::vector<int> numbers = {SIGHUP,    SIGINT,  SIGQUIT, SIGPIPE, SIGALRM, SIGTERM, SIGUSR1,  SIGUSR2,
+                                SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,   SIGPWR,  SIGSTKFLT};
+    for (int number = SIGRTMIN; number <= SIGRTMAX; ++number)
+        numbers.push_back(number);
     return numbers;
 }
 // Faults: the terminal is restored from the handler itself, then the fault
@@ -179,10 +180,13 @@ void install(int number, void (*handler)(int), int flags) {
 }
 
 void install_handlers(bool job_control) {
-    for (int number : ending_signals()) install(number, on_signal, 0);
-    for (int number : {SIGWINCH, SIGCONT}) install(number, on_signal, 0);
+    for (int number : ending_signals())
+        install(number, on_signal, 0);
+    for (int number : {SIGWINCH, SIGCONT})
+        install(number, on_signal, 0);
     if (job_control) install(SIGTSTP, on_signal, 0);
-    for (int number : crash_signals) install(number, on_crash_signal, SA_RESETHAND);
+    for (int number : crash_signals)
+        install(number, on_crash_signal, SA_RESETHAND);
 }
 
 // Puts back the actions that were there before ours.
@@ -197,8 +201,10 @@ void uninstall_handlers() {
 sigset_t ending_signal_set() {
     sigset_t set;
     sigemptyset(&set);
-    for (int number : ending_signals()) sigaddset(&set, number);
-    for (int number : {SIGWINCH, SIGCONT, SIGTSTP}) sigaddset(&set, number);
+    for (int number : ending_signals())
+        sigaddset(&set, number);
+    for (int number : {SIGWINCH, SIGCONT, SIGTSTP})
+        sigaddset(&set, number);
     return set;
 }
 
@@ -319,8 +325,8 @@ void suspend(Terminal& terminal) {
 }  // namespace
 
 std::string size_notice(int width, int height) {
-    return "dodoveze needs a terminal of at least 80 columns and 25 rows (this one is " + std::to_string(width) +
-           "x" + std::to_string(height) + ")";
+    return "dodoveze needs a terminal of at least 80 columns and 25 rows (this one is " + std::to_string(width) + "x" +
+           std::to_string(height) + ")";
 }
 
 void TerminalDeleter::operator()(Terminal* terminal) const {
@@ -425,8 +431,8 @@ void terminal_show(Terminal& terminal, const Screen& screen) {
     if (terminal.width < screen_columns || terminal.height < screen_rows) {
         if (!terminal.showing_notice) {
             // Wrapped by the terminal, so the whole notice shows however narrow it is.
-            terminal.showing_notice =
-                send(terminal, "\x1b[0m\x1b[2J\x1b[H\x1b[?7h" + size_notice(terminal.width, terminal.height) + "\x1b[?7l");
+            terminal.showing_notice = send(
+                terminal, "\x1b[0m\x1b[2J\x1b[H\x1b[?7h" + size_notice(terminal.width, terminal.height) + "\x1b[?7l");
         }
         return;
     }
@@ -471,7 +477,8 @@ void terminal_read_keys(Terminal& terminal, Keyboard& keyboard) {
         }
         const std::int64_t now = now_ms();
         keys.clear();
-        for (ssize_t i = 0; i < n; ++i) decoder_feed(terminal.decoder, bytes[i], now, keys);
+        for (ssize_t i = 0; i < n; ++i)
+            decoder_feed(terminal.decoder, bytes[i], now, keys);
         terminal.decoded.insert(terminal.decoded.end(), keys.begin(), keys.end());
         if (static_cast<std::size_t>(n) < sizeof bytes) terminal.readable = false;
     }

@@ -49,7 +49,8 @@ const Move& shorter(const Move& a, const Move& b) { return b.bytes.size() < a.by
 
 std::string repeated(const std::string& piece, int times) {
     std::string out;
-    for (int i = 0; i < times; ++i) out += piece;
+    for (int i = 0; i < times; ++i)
+        out += piece;
     return out;
 }
 
@@ -78,7 +79,8 @@ Move cheapest_move(const TerminalWriter& writer, const Screen& screen, int row, 
     if (writer.cursor_row == 0) return best;  // nowhere known to move from
     const int rows = row - writer.cursor_row;
     std::string vertical;
-    if (rows > 0) vertical = shorter(Move{std::string(static_cast<std::size_t>(rows), '\n')}, Move{csi(rows, 'B')}).bytes;
+    if (rows > 0)
+        vertical = shorter(Move{std::string(static_cast<std::size_t>(rows), '\n')}, Move{csi(rows, 'B')}).bytes;
     // Reverse index moves up a row; it scrolls only from row 1, never left here.
     if (rows < 0) vertical = shorter(Move{repeated("\x1bM", -rows)}, Move{csi(-rows, 'A')}).bytes;
     Move from_line_start = forward(writer, screen, row, 1, column);
@@ -119,8 +121,7 @@ std::string select_graphic_rendition(ColorMode colors, std::uint8_t attribute) {
     }
     std::string sgr = "\x1b[0;";
     switch (colors) {
-        case ColorMode::none:
-            break;
+        case ColorMode::none: break;
         case ColorMode::truecolor:
             sgr += "38;2;" + rgb(palette[foreground]) + ";48;2;" + rgb(palette[background]);
             break;
@@ -149,7 +150,8 @@ std::string_view glyph_bytes(const TerminalWriter& writer, unsigned code) {
     if (!writer.ascii) return glyph_utf8(code);
     static const std::array<char, 256> stand_ins = [] {
         std::array<char, 256> table{};
-        for (unsigned c = 0; c < 256; ++c) table[c] = ascii_stand_in(c);
+        for (unsigned c = 0; c < 256; ++c)
+            table[c] = ascii_stand_in(c);
         return table;
     }();
     return std::string_view(&stand_ins[code & 0xFF], 1);
@@ -174,7 +176,8 @@ std::string render_update(TerminalWriter& writer, const Screen& screen) {
             if (!repaint && writer.shown[index_of(r, c)] == cell) continue;
             if (writer.cursor_row != r || writer.cursor_column != c) {
                 const Move move = cheapest_move(writer, screen, r, c);
-                for (int k = move.rewritten_from; k < move.rewritten_to; ++k) writer.shown[index_of(r, k)] = screen.at(r, k);
+                for (int k = move.rewritten_from; k < move.rewritten_to; ++k)
+                    writer.shown[index_of(r, k)] = screen.at(r, k);
                 out += move.bytes;
             }
             if (writer.attribute != cell.attribute) {

@@ -14,13 +14,13 @@ enum class ColorMode { none, eight, sixteen, truecolor };
 
 struct TerminalWriter {
     ColorMode colors = ColorMode::sixteen;
-    bool ascii = false;        // plain ASCII stand-ins for the glyphs (a locale without UTF-8)
+    bool ascii = false;  // plain ASCII stand-ins for the glyphs (a locale without UTF-8)
     std::array<Cell, screen_rows * screen_columns> shown{};
     bool shown_valid = false;  // false: the next update repaints everything
-    int cursor_row = 0;        // where the terminal's cursor is; 0 when unknown
+    int cursor_row = 0;  // where the terminal's cursor is; 0 when unknown
     int cursor_column = 0;
-    int attribute = -1;        // the terminal's current attribute; -1 when unknown
-    int cursor_visible = -1;   // 1 shown, 0 hidden, -1 unknown
+    int attribute = -1;  // the terminal's current attribute; -1 when unknown
+    int cursor_visible = -1;  // 1 shown, 0 hidden, -1 unknown
 };
 
 ColorMode color_mode_from_environment(const char* term, const char* colorterm, const char* no_color);

@@ -43,7 +43,11 @@ void type_up_to_last_name(Headless& run, const Text& typed_last_name) {
 }  // namespace
 
 TEST(ApplicationFile, NamedAfterTheLastNameThroughTheTemporaryFile) {
-    struct Case { Text typed; std::string file; std::string line3; };
+    struct Case {
+        Text typed;
+        std::string file;
+        std::string line3;
+    };
     const Case cases[] = {
         {"Smith", "SMITH.APP", "SYSOP-LAST:   Smith"},
         {"O'Neil", "O'NEIL.APP", "SYSOP-LAST:   O'Neil"},
@@ -86,8 +90,13 @@ TEST(ApplicationFile, TheTemporaryFileHoldsTheNameAndTheZoneBlanks) {
 }
 
 TEST(ApplicationFile, RefusedNamesLeaveNoApplicationFile) {
-    struct Case { Text typed; int error; int step; };
-    const Case cases[] = {{"Sm*th", 64, 8}, {"Wh?", 64, 8}, {"../escape", 75, 8}, {"a/b", 75, 8}, {"back\\slash", 75, 8}};
+    struct Case {
+        Text typed;
+        int error;
+        int step;
+    };
+    const Case cases[] = {
+        {"Sm*th", 64, 8}, {"Wh?", 64, 8}, {"../escape", 75, 8}, {"a/b", 75, 8}, {"back\\slash", 75, 8}};
     for (const Case& c : cases) {
         Headless run;
         type_up_to_last_name(run, c.typed);
@@ -132,7 +141,8 @@ TEST(ApplicationFile, EveryLineIsOnDiskAsSoonAsItsAnswerIsGiven) {
     const auto lines = lines_of(run.directory.read("SMITH.APP"));
     const auto expected = example_lines();
     ASSERT_EQ(lines.size(), 15u);
-    for (std::size_t i = 0; i < 15; ++i) EXPECT_EQ(lines[i], expected[i]);
+    for (std::size_t i = 0; i < 15; ++i)
+        EXPECT_EQ(lines[i], expected[i]);
     EXPECT_EQ(cells(run.screen(), 15, 3, 8), "? The Ni");  // the screen as it was
 
     Headless early;  // pages 1 to 3 write nothing until the last name
@@ -143,9 +153,14 @@ TEST(ApplicationFile, EveryLineIsOnDiskAsSoonAsItsAnswerIsGiven) {
 }
 
 TEST(ApplicationFile, AnswerLineEdgeCases) {
-    struct Case { Text nodes_typed; std::string line18; };
-    const Case cases[] = {{"\r", "NUMBER-OF-NODES:  0 "}, {"-7\r", "NUMBER-OF-NODES: -7 "},
-                          {"32767\r", "NUMBER-OF-NODES:  32767 "}, {"3.5\r", "NUMBER-OF-NODES:  4 "}};
+    struct Case {
+        Text nodes_typed;
+        std::string line18;
+    };
+    const Case cases[] = {{"\r", "NUMBER-OF-NODES:  0 "},
+                          {"-7\r", "NUMBER-OF-NODES: -7 "},
+                          {"32767\r", "NUMBER-OF-NODES:  32767 "},
+                          {"3.5\r", "NUMBER-OF-NODES:  4 "}};
     for (const Case& c : cases) {
         Headless run;
         type_worked_example(run, 3);
@@ -178,7 +193,11 @@ TEST(ApplicationFile, TooManyNodesIsError6AndTheFileKeepsItsLines) {
 }
 
 TEST(ApplicationFile, AFailingFileSystemGivesTheRightNumberAndKeepsWhatWasWritten) {
-    struct Case { int fail_at_write; int error_code; int expected_number; };
+    struct Case {
+        int fail_at_write;
+        int error_code;
+        int expected_number;
+    };
     // Writes: 5 for the temporary file's line, then the items of the application file.
     const Case cases[] = {{5 + 3, ENOSPC, 61}, {5 + 30, EIO, 72}, {5 + 40, EDQUOT, 61}, {5 + 2, EBADF, 51}};
     for (const Case& c : cases) {
@@ -199,14 +218,18 @@ TEST(ApplicationFile, AFailingFileSystemGivesTheRightNumberAndKeepsWhatWasWritte
         EXPECT_LT(file.size(), worked_example_file().size());
         const Text report = "Error " + std::to_string(c.expected_number) + " at pgm-ctr: ";
         bool found = false;
-        for (int r = 1; r <= 25; ++r) found = found || row_text(run.screen(), r).find(report) == 0;
+        for (int r = 1; r <= 25; ++r)
+            found = found || row_text(run.screen(), r).find(report) == 0;
         EXPECT_TRUE(found) << c.expected_number;
     }
 }
 
 TEST(ApplicationFile, AFailureReportedOnlyAtCloseEndsTheRunWithItsReport) {
     // Network file systems and quotas may report a lost write only when the file is closed.
-    struct Case { int error_code; int expected_number; };
+    struct Case {
+        int error_code;
+        int expected_number;
+    };
     const Case cases[] = {{EIO, 72}, {EDQUOT, 61}, {ENOSPC, 61}};
     for (const Case& c : cases) {
         Headless run;
@@ -227,7 +250,8 @@ TEST(ApplicationFile, AFailureReportedOnlyAtCloseEndsTheRunWithItsReport) {
         EXPECT_EQ(run.directory.read("SMITH.APP"), worked_example_file()) << "everything was written before";
         const Text report = "Error " + std::to_string(c.expected_number) + " at pgm-ctr: ";
         bool found = false;
-        for (int r = 1; r <= 25; ++r) found = found || row_text(run.screen(), r).find(report) == 0;
+        for (int r = 1; r <= 25; ++r)
+            found = found || row_text(run.screen(), r).find(report) == 0;
         EXPECT_TRUE(found) << c.expected_number;
     }
 }
@@ -251,11 +275,14 @@ TEST(ApplicationFile, AShortWriteIsCompletedAndAWriteOfNothingIsError61) {
 }
 
 TEST(ApplicationFile, OpenFailuresByReason) {
-    struct Case { int error_code; int number; };
-    const Case cases[] = {{EROFS, 70}, {EACCES, 75}, {ENOENT, 53}, {ENOTDIR, 76}, {EMFILE, 67}, {ENFILE, 67},
-                          {ENXIO, 71}, {ENODEV, 71}, {ENOMEM, 7}, {EISDIR, 75}, {ETXTBSY, 70}, {EBUSY, 70},
-                          {ELOOP, 75}, {ENOSPC, 61}, {EDQUOT, 61}, {EIO, 72}, {EBADF, 51}, {EINVAL, 51},
-                          {EPERM, 75}};
+    struct Case {
+        int error_code;
+        int number;
+    };
+    const Case cases[] = {{EROFS, 70},   {EACCES, 75}, {ENOENT, 53}, {ENOTDIR, 76}, {EMFILE, 67},
+                          {ENFILE, 67},  {ENXIO, 71},  {ENODEV, 71}, {ENOMEM, 7},   {EISDIR, 75},
+                          {ETXTBSY, 70}, {EBUSY, 70},  {ELOOP, 75},  {ENOSPC, 61},  {EDQUOT, 61},
+                          {EIO, 72},     {EBADF, 51},  {EINVAL, 51}, {EPERM, 75}};
     for (const Case& c : cases) {
         Headless run;
         run.run->files.calls.open_at = [&](int, const char*, int, mode_t) {
@@ -271,7 +298,11 @@ TEST(ApplicationFile, OpenFailuresByReason) {
 }
 
 TEST(TextFiles, ReadingItems) {
-    struct Case { std::string content; std::vector<std::string> items; int error_after; };
+    struct Case {
+        std::string content;
+        std::vector<std::string> items;
+        int error_after;
+    };
     const std::vector<Case> cases = {
         {"Smith         .APP\r\n", {"Smith         .APP"}, 62},
         {"Smith, Jr         .APP\r\n", {"Smith", "Jr         .APP"}, 62},
@@ -289,7 +320,8 @@ TEST(TextFiles, ReadingItems) {
         FileTable files;
         files.directory = directory.fd;
         file_open_input(files, 1, "in.txt ");
-        for (const std::string& item : c.items) EXPECT_EQ(file_read_item(files, 1), item) << c.content;
+        for (const std::string& item : c.items)
+            EXPECT_EQ(file_read_item(files, 1), item) << c.content;
         EXPECT_EQ(error_number_of([&] { file_read_item(files, 1); }), c.error_after) << c.content;
         file_close_all(files);
     }
@@ -320,12 +352,22 @@ TEST(TextFiles, ZoneTabAndNumbers) {
 }
 
 TEST(ShortNames, ResolveAsOnAShortNameFileSystem) {
-    struct Case { Text name; Text short_form; };
-    const Case cases[] = {
-        {"SMITH         .APP", "SMITH.APP"}, {"WILLIAMSON    .APP", "WILLIAMS.APP"}, {"ZARVO.TMP ", "ZARVO.TMP"},
-        {"SMITH", "SMITH"}, {".APP", ".APP"}, {"A.B.C", "A.B.C"}, {"NAME.LONGER", "NAME.LON"}, {"A B.C", "A B.C"},
+    struct Case {
+        Text name;
+        Text short_form;
     };
-    for (const Case& c : cases) EXPECT_EQ(short_name(c.name), c.short_form) << c.name;
+    const Case cases[] = {
+        {"SMITH         .APP", "SMITH.APP"},
+        {"WILLIAMSON    .APP", "WILLIAMS.APP"},
+        {"ZARVO.TMP ", "ZARVO.TMP"},
+        {"SMITH", "SMITH"},
+        {".APP", ".APP"},
+        {"A.B.C", "A.B.C"},
+        {"NAME.LONGER", "NAME.LON"},
+        {"A B.C", "A B.C"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(short_name(c.name), c.short_form) << c.name;
     for (const Text& bad : std::vector<Text>{"", "   .", ".", "..", "A/B.APP", "..\\X", Text("A\0B", 3)}) {
         EXPECT_EQ(error_number_of([&] { resolve_host_name(AT_FDCWD, bad); }), 75) << bad;
     }
@@ -385,7 +427,9 @@ TEST(ApplicationFile, OnlyRegularFilesInTheDirectoryAreOpened) {
         {"a FIFO as SMITH.APP", [](const std::string& d) { ::mkfifo((d + "/SMITH.APP").c_str(), 0644); },
          "Error 75 at pgm-ctr: 3068", "SMITH.APP\n"},
         {"a link to a file outside as SMITH.APP",
-         [&](const std::string& d) { (void)!::symlink((outside.path + "/KEEP.TXT").c_str(), (d + "/SMITH.APP").c_str()); },
+         [&](const std::string& d) {
+             (void)!::symlink((outside.path + "/KEEP.TXT").c_str(), (d + "/SMITH.APP").c_str());
+         },
          "Error 75 at pgm-ctr: 3068", "SMITH.APP\n"},
         {"a hard link to a file outside as SMITH.APP",
          [&](const std::string& d) { (void)!::link((outside.path + "/KEEP.TXT").c_str(), (d + "/SMITH.APP").c_str()); },
@@ -417,7 +461,10 @@ TEST(ApplicationFile, AnEmptyLastNameMakesNoHiddenFile) {
 }
 
 TEST(ApplicationFile, AFileGoneBeforeTheEndIsReportedNotCompleted) {
-    struct Case { std::string what; bool remove_directory; };
+    struct Case {
+        std::string what;
+        bool remove_directory;
+    };
     for (const Case& c : {Case{"the file deleted", false}, Case{"the directory removed", true}}) {
         Headless run;
         const std::string directory = run.directory.path;
@@ -431,7 +478,8 @@ TEST(ApplicationFile, AFileGoneBeforeTheEndIsReportedNotCompleted) {
         type_worked_example(run, 10);
         EXPECT_EQ(run.start(), Outcome::fatal_error) << c.what;
         std::string screen;
-        for (int row = 1; row <= 25; ++row) screen += row_text(run.screen(), row) + "\n";
+        for (int row = 1; row <= 25; ++row)
+            screen += row_text(run.screen(), row) + "\n";
         EXPECT_NE(screen.find("Error 53 at pgm-ctr: "), std::string::npos) << c.what << screen;
         EXPECT_EQ(screen.find("Completed"), std::string::npos) << c.what;
     }

@@ -3,8 +3,8 @@
 #include "tests/harness.h"
 
 using namespace dodoveze;
-using dodoveze::testing::HeadlessHost;
 using dodoveze::testing::error_number_of;
+using dodoveze::testing::HeadlessHost;
 
 namespace {
 
@@ -18,14 +18,18 @@ struct ClockTest : ::testing::Test {
 }  // namespace
 
 TEST_F(ClockTest, DelaysCountTickBoundaries) {
-    struct Case { double seconds; std::int64_t start; std::int64_t end; };
+    struct Case {
+        double seconds;
+        std::int64_t start;
+        std::int64_t end;
+    };
     const Case cases[] = {
         {0, 1000, 1000},
         {0.03, 1000, cycles_per_tick},
         {0.03, cycles_per_tick, 2 * cycles_per_tick},  // on a boundary: the next one
         {0.06, 5, cycles_per_tick},
-        {1, 5, 18 * cycles_per_tick},                  // 18.2 rounds to 18
-        {0.0823, 0, cycles_per_tick},                  // 1.498 ticks round to 1
+        {1, 5, 18 * cycles_per_tick},  // 18.2 rounds to 18
+        {0.0823, 0, cycles_per_tick},  // 1.498 ticks round to 1
     };
     for (const Case& c : cases) {
         set_now(c.start);
@@ -54,8 +58,12 @@ TEST_F(ClockTest, FirstToneStartsOneUnitAfterTheNextTickBoundary) {
 }
 
 TEST_F(ClockTest, ToneLengthsInUnits) {
-    struct Case { double ticks; std::int64_t units; };
-    const Case cases[] = {{0.5464, 17}, {1.0929, 35}, {1.4572, 47}, {1.6393, 52}, {0.01, 1}, {4.5, 144}, {0.015625, 0 + 1}};
+    struct Case {
+        double ticks;
+        std::int64_t units;
+    };
+    const Case cases[] = {{0.5464, 17}, {1.0929, 35}, {1.4572, 47},     {1.6393, 52},
+                          {0.01, 1},    {4.5, 144},   {0.015625, 0 + 1}};
     for (const Case& c : cases) {
         HeadlessHost fresh_host;
         Console fresh(fresh_host);
@@ -106,7 +114,8 @@ TEST_F(ClockTest, IdleOnStartsAtTheNextUnitAndOffWaitsForABoundary) {
 }
 
 TEST_F(ClockTest, AFullQueueWaitsUntilTheOldestWaitingToneStarts) {
-    for (int i = 0; i < 33; ++i) play_tone(console, 1000, 1.0929);
+    for (int i = 0; i < 33; ++i)
+        play_tone(console, 1000, 1.0929);
     const auto& s = console.tones.schedule;
     // The first tone sounds; 32 wait. The 34th waits for the 2nd to start.
     const std::int64_t before = now();

@@ -11,7 +11,8 @@ TEST(Flow, NAtTheEligibilityQuestionClearsTheScreenAndWritesNothing) {
         Headless run;
         run.key(" ").keys("q\r").key(Text{'\0', 72}).key(answer);
         EXPECT_EQ(run.start(), Outcome::ended);
-        for (int r = 1; r <= 25; ++r) EXPECT_EQ(row_text(run.screen(), r), Text(80, ' ')) << r;
+        for (int r = 1; r <= 25; ++r)
+            EXPECT_EQ(row_text(run.screen(), r), Text(80, ' ')) << r;
         EXPECT_EQ(run.screen().row, 1);
         EXPECT_EQ(run.directory.listing(), "");
         EXPECT_EQ(run.run->answers[Answer::continue_answer], "N");
@@ -66,5 +67,6 @@ TEST(Flow, TheWorkedExampleWritesTheApplicationFile) {
     EXPECT_EQ(run.run->answers.node_count, 2);
     EXPECT_EQ(run.run->answers[Answer::birth_date], "07-04-61");
     EXPECT_EQ(run.run->answers[Answer::is_hub], "N");
-    for (int r = 1; r <= 25; ++r) EXPECT_EQ(row_text(run.screen(), r), Text(80, ' ')) << r;
+    for (int r = 1; r <= 25; ++r)
+        EXPECT_EQ(row_text(run.screen(), r), Text(80, ' ')) << r;
 }

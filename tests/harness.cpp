@@ -37,7 +37,8 @@ std::string TempDirectory::read(const std::string& name) const {
     std::string content;
     char buffer[4096];
     ssize_t n;
-    while ((n = ::read(file, buffer, sizeof buffer)) > 0) content.append(buffer, static_cast<std::size_t>(n));
+    while ((n = ::read(file, buffer, sizeof buffer)) > 0)
+        content.append(buffer, static_cast<std::size_t>(n));
     ::close(file);
     return content;
 }
@@ -59,7 +60,8 @@ std::string TempDirectory::listing() const {
     }
     std::sort(names.begin(), names.end());
     std::string result;
-    for (const auto& name : names) result += name + "\n";
+    for (const auto& name : names)
+        result += name + "\n";
     return result;
 }
 
@@ -71,7 +73,8 @@ Headless& Headless::key(const Text& k) {
 }
 
 Headless& Headless::keys(const Text& characters) {
-    for (char c : characters) key(Text(1, c));
+    for (char c : characters)
+        key(Text(1, c));
     return *this;
 }
 

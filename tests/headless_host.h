@@ -18,7 +18,7 @@ namespace dodoveze::testing {
 // clock, typed ahead or not.
 struct ScriptEvent {
     std::int64_t at = -1;  // cycles; -1 means untimed
-    Text key;              // empty with is_break set: Ctrl+Break
+    Text key;  // empty with is_break set: Ctrl+Break
     bool is_break = false;
 };
 

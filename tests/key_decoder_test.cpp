@@ -15,21 +15,27 @@ Text ext(int scan) { return Text{'\0', static_cast<char>(scan)}; }
 std::vector<DecodedKey> decode(const std::string& bytes, std::int64_t later_ms = 1000) {
     KeyDecoder decoder;
     std::vector<DecodedKey> out;
-    for (char b : bytes) decoder_feed(decoder, static_cast<unsigned char>(b), 0, out);
+    for (char b : bytes)
+        decoder_feed(decoder, static_cast<unsigned char>(b), 0, out);
     decoder_timeout(decoder, later_ms, out);
     return out;
 }
 
 std::vector<Text> keys_of(const std::vector<DecodedKey>& decoded) {
     std::vector<Text> keys;
-    for (const auto& d : decoded) keys.push_back(d.is_break ? Text("<break>") : d.key);
+    for (const auto& d : decoded)
+        keys.push_back(d.is_break ? Text("<break>") : d.key);
     return keys;
 }
 
 }  // namespace
 
 TEST(KeyDecoder, BytesBecomeKeyResults) {
-    struct Case { std::string bytes; std::vector<Text> keys; };
+    struct Case {
+        std::string bytes;
+        std::vector<Text> keys;
+    };
+    // clang-format off
     const std::vector<Case> cases = {
         {"a", {"a"}},
         {"\r", {"\r"}},
@@ -64,7 +70,9 @@ TEST(KeyDecoder, BytesBecomeKeyResults) {
         {"ab\x1b[Acd", {"a", "b", ext(72), "c", "d"}},
         {"\x1b\x1b", {"\x1b", "\x1b"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(keys_of(decode(c.bytes)), c.keys) << "bytes: " << c.bytes.substr(1);
+    // clang-format on
+    for (const Case& c : cases)
+        EXPECT_EQ(keys_of(decode(c.bytes)), c.keys) << "bytes: " << c.bytes.substr(1);
 }
 
 TEST(KeyDecoder, ALoneEscapeWaitsForItsDelay) {
@@ -104,7 +112,11 @@ TEST(KeyDecoder, ASequenceCutOffMidwayIsDropped) {
 TEST(KeyDecoder, OnlyWellFormedUtf8IsACharacter) {
     // Overlong forms, surrogates and code points above U+10FFFF are dropped
     // whole; the next byte that can start a character is read afresh.
-    struct Case { std::string bytes; std::vector<Text> keys; };
+    struct Case {
+        std::string bytes;
+        std::vector<Text> keys;
+    };
+    // clang-format off
     const std::vector<Case> cases = {
         {"\xe0\x80\x83", {}},          // an overlong code 3: never a break
         {"\xe0\x80\x8d", {}},          // an overlong CR
@@ -118,11 +130,17 @@ TEST(KeyDecoder, OnlyWellFormedUtf8IsACharacter) {
         {"\xe0\xa0\x80", {}},          // well formed, but no code of the code page
         {"\xc3\xa4" "\xe0\x80\x83" "\xc3\xa4", {"\x84", "\x84"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(keys_of(decode(c.bytes)), c.keys) << testing::PrintToString(c.bytes);
+    // clang-format on
+    for (const Case& c : cases)
+        EXPECT_EQ(keys_of(decode(c.bytes)), c.keys) << testing::PrintToString(c.bytes);
 }
 
 TEST(KeyDecoder, ControlBytesAreNeverLostInsideSequences) {
-    struct Case { std::string bytes; std::vector<Text> keys; };
+    struct Case {
+        std::string bytes;
+        std::vector<Text> keys;
+    };
+    // clang-format off
     const std::vector<Case> cases = {
         {"\x1b\r", {"\x1b", "\r"}},                      // Esc and Enter read together
         {"\x1b\x03", {"\x1b", "<break>"}},               // Esc and Ctrl+C
@@ -136,7 +154,9 @@ TEST(KeyDecoder, ControlBytesAreNeverLostInsideSequences) {
         {"\x1b[" + std::string(40, '1') + "~x", {"x"}},  // longer than any key: dropped to its end
         {"\x1b[" + std::string(40, ';') + "1;5D", {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(keys_of(decode(c.bytes)), c.keys) << testing::PrintToString(c.bytes);
+    // clang-format on
+    for (const Case& c : cases)
+        EXPECT_EQ(keys_of(decode(c.bytes)), c.keys) << testing::PrintToString(c.bytes);
 }
 
 TEST(KeyDecoder, EveryCodePageCharacterTypedAsUtf8GivesItself) {
@@ -148,6 +168,7 @@ TEST(KeyDecoder, EveryCodePageCharacterTypedAsUtf8GivesItself) {
 
 TEST(KeyDecoder, TerminalReportsAndRepliesAreNeverTyped) {
     // Each report is followed by an "x" that must come through alone.
+    // clang-format off
     const std::vector<std::string> reports = {
         "\x1b]11;rgb:0000/0000/0000\x07",                // OSC colour reply, ended by BEL
         "\x1b]11;rgb:0000/0000/0000\x1b\\",              // ... and by ST
@@ -163,6 +184,7 @@ TEST(KeyDecoder, TerminalReportsAndRepliesAreNeverTyped) {
         "\x1b[" + std::string(200, '9') + ";1R",         // a sequence of any length
         "\x1b]" + std::string(300, 'a') + "\x07",
     };
+    // clang-format on
     for (const std::string& report : reports) {
         EXPECT_EQ(keys_of(decode(report + "x")), (std::vector<Text>{"x"})) << testing::PrintToString(report);
     }
@@ -180,10 +202,12 @@ TEST(KeyDecoder, InALocaleWithoutUtf8EachHighByteIsACharacterOfItsSet) {
     KeyDecoder decoder;
     decoder_use_locale(decoder);
     EXPECT_FALSE(decoder.utf8);
-    for (std::uint8_t code : decoder.high_bytes) EXPECT_EQ(code, 0) << "plain ASCII has no character above 127";
+    for (std::uint8_t code : decoder.high_bytes)
+        EXPECT_EQ(code, 0) << "plain ASCII has no character above 127";
     // As a Latin-1 locale would have it: 0xFC is u with diaeresis.
     decoder.high_bytes[0xFC - 0x80] = 0x81;
     std::vector<DecodedKey> out;
-    for (unsigned char b : std::string("\xfc\x1b[A\xc3\xa4z")) decoder_feed(decoder, b, 0, out);
+    for (unsigned char b : std::string("\xfc\x1b[A\xc3\xa4z"))
+        decoder_feed(decoder, b, 0, out);
     EXPECT_EQ(keys_of(out), (std::vector<Text>{"\x81", ext(72), "z"}));
 }

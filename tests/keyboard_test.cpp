@@ -14,7 +14,8 @@ struct EntryTest : ::testing::Test {
     KeyScript& script = host.script;
     Console console{host};
     void type(const Text& characters) {
-        for (char c : characters) script.events.push_back({-1, Text(1, c), false});
+        for (char c : characters)
+            script.events.push_back({-1, Text(1, c), false});
     }
     void type_key(const Text& key) { script.events.push_back({-1, key, false}); }
     Screen& screen() { return console.screen; }
@@ -23,7 +24,9 @@ struct EntryTest : ::testing::Test {
 }  // namespace
 
 TEST(ValueRules, TurnTheBufferIntoTheAnswer) {
-    struct Case { Text buffer, value; };
+    struct Case {
+        Text buffer, value;
+    };
     const Case cases[] = {
         {"", ""},
         {"   ", ""},
@@ -36,25 +39,33 @@ TEST(ValueRules, TurnTheBufferIntoTheAnswer) {
         {"\"  leading\"", "  leading"},
         {",x", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(apply_value_rules(c.buffer), c.value) << c.buffer;
+    for (const Case& c : cases)
+        EXPECT_EQ(apply_value_rules(c.buffer), c.value) << c.buffer;
 }
 
 TEST(NumberRules, ReadTheLeadingNumber) {
-    struct Case { Text buffer; double value; };
-    const Case cases[] = {
-        {"12abc", 12}, {"abc", 0}, {"", 0}, {"  -7", -7}, {"+3", 3}, {"1E3", 1000}, {"1e3", 1000},
-        {"2D2", 200}, {"1.5E-1", 0.15}, {"1.2.3", 1.2}, {".5", 0.5}, {"-", 0}, {".", 0},
-        {"&H10", 16}, {"&h1f", 31}, {"&O17", 15}, {"&o17", 15}, {"&Q17", 15}, {"&q17", 15}, {"&17", 15},
-        {"&B101", 5}, {"&b101", 5}, {"&hFf", 255},
-        {"&", 0}, {"&Hzz", 0}, {"12E", 12}, {"12E+", 12}, {"3 4", 3},
+    struct Case {
+        Text buffer;
+        double value;
     };
-    for (const Case& c : cases) EXPECT_DOUBLE_EQ(apply_number_rules(c.buffer), c.value) << c.buffer;
+    const Case cases[] = {
+        {"12abc", 12}, {"abc", 0},       {"", 0},        {"  -7", -7}, {"+3", 3},    {"1E3", 1000}, {"1e3", 1000},
+        {"2D2", 200},  {"1.5E-1", 0.15}, {"1.2.3", 1.2}, {".5", 0.5},  {"-", 0},     {".", 0},      {"&H10", 16},
+        {"&h1f", 31},  {"&O17", 15},     {"&o17", 15},   {"&Q17", 15}, {"&q17", 15}, {"&17", 15},   {"&B101", 5},
+        {"&b101", 5},  {"&hFf", 255},    {"&", 0},       {"&Hzz", 0},  {"12E", 12},  {"12E+", 12},  {"3 4", 3},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(apply_number_rules(c.buffer), c.value) << c.buffer;
 }
 
 TEST(NumberRules, StoringRoundsHalvesToEvenAndChecksTheRange) {
-    struct Case { double value; int stored; };
+    struct Case {
+        double value;
+        int stored;
+    };
     const Case cases[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {2.4, 2}, {32767.4, 32767}, {-32768.5, -32768}, {0, 0}};
-    for (const Case& c : cases) EXPECT_EQ(to_whole_number(c.value), c.stored) << c.value;
+    for (const Case& c : cases)
+        EXPECT_EQ(to_whole_number(c.value), c.stored) << c.value;
     for (double bad : {40000.0, 32767.5, -32769.0, HUGE_VAL, std::nan("")}) {
         try {
             to_whole_number(bad);
@@ -125,7 +136,9 @@ TEST_F(EntryTest, BackspaceLeftArrowAndEscEdit) {
     EXPECT_EQ(cells(screen(), 3, 1, 4), "Z   ");
 
     move_cursor(console, 4, 1);
-    type("\b\b0123456789\x1b" "ok\r");
+    type(
+        "\b\b0123456789\x1b"
+        "ok\r");
     EXPECT_EQ(read_line(console, nullptr, false), "ok");
     EXPECT_EQ(cells(screen(), 4, 1, 12), "ok          ");
 }

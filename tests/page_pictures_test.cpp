@@ -20,17 +20,15 @@ const std::string frame_bottom = "╚══════════════�
 // A frame row holding a text from column 3.
 std::string framed(const std::string& text = "") {
     std::size_t width = 0;  // in characters
-    for (unsigned char c : text) width += (c & 0xC0) != 0x80;
+    for (unsigned char c : text)
+        width += (c & 0xC0) != 0x80;
     return "║ " + text + std::string(63 - width, ' ') + "║";
 }
 
 const Picture logo = {
-    "╔═════════════════════════════════════════════╗",
-    "║     ┌─┐ ┌─┐ ┌─┐ ┬  ┬ ┌─┐                    ║",
-    "║     ┌─┘ ├─┤ ├┬┘ └┐┌┘ │ │ Mail               ║",
-    "║     └─┘ ┴ ┴ ┴└─  └┘  └─┘                    ║",
-    "║        Bulletin Board Network               ║",
-    "╚═════════════════════════════════════════════╝",
+    "╔═════════════════════════════════════════════╗", "║     ┌─┐ ┌─┐ ┌─┐ ┬  ┬ ┌─┐                    ║",
+    "║     ┌─┘ ├─┤ ├┬┘ └┐┌┘ │ │ Mail               ║", "║     └─┘ ┴ ┴ ┴└─  └┘  └─┘                    ║",
+    "║        Bulletin Board Network               ║", "╚═════════════════════════════════════════════╝",
 };
 
 // Pages 4 to 10: the long header, the white frame on rows 11 to 22 with the
@@ -41,7 +39,8 @@ Picture long_page(const std::string& header_line, const std::vector<std::string>
     p.insert(p.end(), logo.begin(), logo.end());
     p.push_back(header_line);
     p.push_back(frame_top);
-    for (std::size_t i = 0; i < 10; ++i) p.push_back(framed(i < inside.size() ? inside[i] : ""));
+    for (std::size_t i = 0; i < 10; ++i)
+        p.push_back(framed(i < inside.size() ? inside[i] : ""));
     p.push_back(frame_bottom);
     p.resize(25);
     return p;
@@ -52,7 +51,8 @@ Picture short_page(const std::string& header_line, const std::vector<std::string
     Picture p = logo;
     p.push_back(header_line);
     p.push_back(frame_top);
-    for (std::size_t i = 0; i < 10; ++i) p.push_back(framed(i < inside.size() ? inside[i] : ""));
+    for (std::size_t i = 0; i < 10; ++i)
+        p.push_back(framed(i < inside.size() ? inside[i] : ""));
     p.push_back(frame_bottom);
     p.resize(25);
     return p;
@@ -82,17 +82,17 @@ std::vector<Picture> pictures() {
         long_page(line_a, {"Enter Voice Phone Number.  Format: ###-###-####", "217-555-0142", "What is your BBS NAME?",
                            "? The Night Owl BBS", "What are your BBS HOURS?", "? 24 HOURS",
                            "How many NODES does it have?", "?"}),
-        long_page(line_a + " 555-276-8842",
-                  {"What is your BBS's FIDO-NODE number?", "? 1:2320/105",
-                   "What is your ZarvoMail-NODE number?, If known", "?", "Are you a HUB? [Y/N]",
-                   "If no Host or region coordinator exist in your area",
-                   "would you be interested in assuming one or both of those", "positions? Y/N"}),
+        long_page(
+            line_a + " 555-276-8842",
+            {"What is your BBS's FIDO-NODE number?", "? 1:2320/105", "What is your ZarvoMail-NODE number?, If known",
+             "?", "Are you a HUB? [Y/N]", "If no Host or region coordinator exist in your area",
+             "would you be interested in assuming one or both of those", "positions? Y/N"}),
         long_page(line_a, {"What BBS-SOFTWARE are you using?", "? OwlBoard 2.1", "What Mailer Software do you have?",
                            "? OwlMail 1.0", "What MAIL Tosser do you have?", "? OwlToss",
                            "Enter BBS Phone Number.  Format: ###-###-####"}),
-        long_page(line_a, {"What is the MODEM-TYPE: 28.8 V.34", "What is the MAXBaud Rate: 19200",
-                           "If Known--FLAGS: \"V34,V42B\"", "Mail Compression(Archive type):ZIP",
-                           "Internet EMAIL address:"}),
+        long_page(line_a,
+                  {"What is the MODEM-TYPE: 28.8 V.34", "What is the MAXBaud Rate: 19200",
+                   "If Known--FLAGS: \"V34,V42B\"", "Mail Compression(Archive type):ZIP", "Internet EMAIL address:"}),
         long_page(line_a, {"@X0AThis below is for your BBS advertisement", " you get 4 lines.  Make it good!",
                            "D-1: The friendliest board in town", "D-2: \"Files, doors and echo mail\"",
                            "D-3: Open to everyone", "D-4: Call today!", "DATE-BBS-STARTED (Ex: 9/85):"}),
@@ -116,11 +116,13 @@ TEST(PagePictures, EachPageWhileItsLastEntryWaits) {
         Headless run;
         type_worked_example(run, page - 1);
         const auto& answers = worked_example_pages()[static_cast<std::size_t>(page - 1)];
-        for (std::size_t i = 0; i + 1 < answers.size(); ++i) run.keys(answers[i]);
+        for (std::size_t i = 0; i + 1 < answers.size(); ++i)
+            run.keys(answers[i]);
         ASSERT_EQ(run.start(), keys_exhausted);
         const Picture shown = picture_of(run.screen());
         for (int row = 0; row < 25; ++row) {
-            EXPECT_EQ(shown[static_cast<std::size_t>(row)], expected[static_cast<std::size_t>(page - 1)][static_cast<std::size_t>(row)])
+            EXPECT_EQ(shown[static_cast<std::size_t>(row)],
+                      expected[static_cast<std::size_t>(page - 1)][static_cast<std::size_t>(row)])
                 << "page " << page << ", row " << row + 1;
         }
     }

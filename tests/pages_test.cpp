@@ -15,7 +15,8 @@ std::unique_ptr<Headless> stopped_at_last_entry_of(int page) {
     auto run = std::make_unique<Headless>();
     type_worked_example(*run, page - 1);
     const auto& answers = worked_example_pages()[static_cast<std::size_t>(page - 1)];
-    for (std::size_t i = 0; i + 1 < answers.size(); ++i) run->keys(answers[i]);
+    for (std::size_t i = 0; i + 1 < answers.size(); ++i)
+        run->keys(answers[i]);
     EXPECT_EQ(run->start(), keys_exhausted);
     return run;
 }
@@ -25,15 +26,26 @@ Text frame_row(char left, char middle, char right) { return Text(1, left) + Text
 }  // namespace
 
 TEST(Pages, EachPageHasItsHeaderFrameAndLogoColours) {
-    struct Case { int page; bool long_header; int light; Text header_line; int frame_top; int frame_colour; };
+    struct Case {
+        int page;
+        bool long_header;
+        int light;
+        Text header_line;
+        int frame_top;
+        int frame_colour;
+    };
     const Text a = "NODE APPLICATION  from QUORVANTIS-PRESENTS ";
     const std::vector<Case> cases = {
         {1, true, 15, a, 0, 0},
         {2, false, 15, "NODE APPLICATION   from QUORVANTIS-PRESENTS ", 8, 3},
         {3, false, 7, "NODE APPLICATION   from QUORVANTIS-PRESENTS", 8, 3},
-        {4, true, 15, a, 11, 15}, {5, true, 15, a, 11, 15}, {6, true, 15, a, 11, 15},
+        {4, true, 15, a, 11, 15},
+        {5, true, 15, a, 11, 15},
+        {6, true, 15, a, 11, 15},
         {7, true, 15, a + Text(publisher_phone) + " ", 11, 15},
-        {8, true, 15, a, 11, 15}, {9, true, 15, a, 11, 15}, {10, true, 15, a, 11, 15},
+        {8, true, 15, a, 11, 15},
+        {9, true, 15, a, 11, 15},
+        {10, true, 15, a, 11, 15},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("page " + std::to_string(c.page));
@@ -74,7 +86,11 @@ TEST(Pages, EachPageHasItsHeaderFrameAndLogoColours) {
 }
 
 TEST(Pages, QuestionTextsAndEntriesAtTheirPlaces) {
-    struct Expect { int page, row, column; Text text; int foreground; };
+    struct Expect {
+        int page, row, column;
+        Text text;
+        int foreground;
+    };
     const std::vector<Expect> expected = {
         {1, 12, 14, "ENTER Sysop ALIAS: ", 3},
         {2, 9, 3, "If you are filling out this application for the first time", 14},
@@ -127,7 +143,10 @@ TEST(Pages, QuestionTextsAndEntriesAtTheirPlaces) {
 }
 
 TEST(Pages, EntriesWaitWithTheCursorAtTheirPlace) {
-    struct Case { int page; int row, column; };
+    struct Case {
+        int page;
+        int row, column;
+    };
     // The last entry of each page, where the stopped run waits.
     const Case cases[] = {{1, 12, 33}, {2, 16, 5}, {3, 13, 27}, {5, 15, 5}, {9, 16, 26}, {10, 18, 32}};
     for (const Case& c : cases) {
@@ -157,8 +176,19 @@ TEST(DigitEntry, ShowsTheDashesAndIgnoresEverythingButDigits) {
     Headless run;
     type_worked_example(run, 3);
     run.line("x").line("");
-    run.key("a").key("1").key("\r").key(Text{'\0', 75}).key("2").key("\b").key("3").key(" ").key("1")
-        .key("\x1b").key("9").key(Text{'\0', 59}).key("9");
+    run.key("a")
+        .key("1")
+        .key("\r")
+        .key(Text{'\0', 75})
+        .key("2")
+        .key("\b")
+        .key("3")
+        .key(" ")
+        .key("1")
+        .key("\x1b")
+        .key("9")
+        .key(Text{'\0', 59})
+        .key("9");
     EXPECT_EQ(run.start(), keys_exhausted);
     EXPECT_EQ(run.run->answers[Answer::birth_date], "12-31-99");
     EXPECT_EQ(cells(run.screen(), 17, 3, 9), "12-31-99 ");
@@ -178,7 +208,8 @@ TEST(DigitEntry, AnEnterRightAfterTheLastDigitAnswersTheNextQuestion) {
 TEST(DigitEntry, TakesOneKeyPerClockTick) {
     HeadlessHost host(100);
     Console console(host);
-    for (char c : std::string("2175550142x")) console.keyboard.type_ahead.push_back(Text(1, c));
+    for (char c : std::string("2175550142x"))
+        console.keyboard.type_ahead.push_back(Text(1, c));
     move_cursor(console, 13, 3);
     EXPECT_EQ(digit_entry(console, phone_shape), "217-555-0142");
     EXPECT_EQ(console.now(), 10 * cycles_per_tick);  // ten polls, each followed by a tick

@@ -42,7 +42,8 @@ std::string shell_output(const std::string& command) {
     if (FILE* pipe = ::popen(command.c_str(), "r")) {
         char buffer[4096];
         std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            output.append(buffer, n);
         ::pclose(pipe);
     }
     return output;
@@ -64,8 +65,8 @@ struct Tmux {
         return shell_output("tmux -S " + socket + " " + arguments + " 2>&1");
     }
     void start(const std::string& command, int width = 80, int height = 25) {
-        tmux("-f /dev/null new-session -d -x " + std::to_string(width) + " -y " + std::to_string(height) +
-             " -c " + directory.path + " 'stty -a > before.txt; " + command +
+        tmux("-f /dev/null new-session -d -x " + std::to_string(width) + " -y " + std::to_string(height) + " -c " +
+             directory.path + " 'stty -a > before.txt; " + command +
              "; echo $? > status.txt; stty -a > after.tmp; mv after.tmp after.txt; sleep 600'");
     }
     std::string screen() { return tmux("capture-pane -p"); }
@@ -80,7 +81,9 @@ struct Tmux {
     bool wait_for_text(const std::string& text) {
         return wait_for([&] { return screen().find(text) != std::string::npos; });
     }
-    bool wait_for_exit() { return wait_for([&] { return directory.exists("after.txt"); }); }
+    bool wait_for_exit() {
+        return wait_for([&] { return directory.exists("after.txt"); });
+    }
     ~Tmux() { tmux("kill-server"); }
 };
 
@@ -108,7 +111,12 @@ TEST(RealTerminal, TitleThenNLeavesAClearedScreenAndTheTerminalAsItWas) {
 }
 
 TEST(RealTerminal, ArgumentsNeedNoTerminal) {
-    struct Case { std::string arguments; std::string out; std::string err; int status; };
+    struct Case {
+        std::string arguments;
+        std::string out;
+        std::string err;
+        int status;
+    };
     const Case cases[] = {
         {"--version", std::string("dodoveze ") + DODOVEZE_VERSION + "\n", "", 0},
         {"--help", "usage: dodoveze [--help | --version]\n", "", 0},
@@ -126,7 +134,8 @@ TEST(RealTerminal, ArgumentsNeedNoTerminal) {
 }
 
 TEST(RealTerminal, NoTerminalIsOneLineOnStderrAndStatusTwo) {
-    const std::string output = shell_output(std::string("setsid ") + DODOVEZE_BINARY + " </dev/null 2>&1 >/dev/null; echo status=$?");
+    const std::string output =
+        shell_output(std::string("setsid ") + DODOVEZE_BINARY + " </dev/null 2>&1 >/dev/null; echo status=$?");
     EXPECT_NE(output.find("dodoveze: no terminal"), std::string::npos) << output;
     EXPECT_NE(output.find("status=2"), std::string::npos) << output;
 }
@@ -204,8 +213,8 @@ struct PtyChild {
 TEST(RealTerminal, EverySignalThatEndsTheRunRestoresTheTerminalAndEndsByThatSignal) {
     // Faults restore from their handler; the others end the run, restore, and
     // are raised again so that the shell sees 128 + the signal's number.
-    const int signals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM,
-                           SIGVTALRM, SIGXCPU, SIGRTMIN, SIGRTMAX, SIGSEGV, SIGABRT};
+    const int signals[] = {SIGTERM, SIGINT,    SIGHUP,  SIGQUIT,  SIGPIPE,  SIGUSR1, SIGUSR2,
+                           SIGALRM, SIGVTALRM, SIGXCPU, SIGRTMIN, SIGRTMAX, SIGSEGV, SIGABRT};
     for (const int number : signals) {
         PtyChild child;
         ASSERT_TRUE(child.read_until("anykey")) << number;
@@ -286,7 +295,8 @@ TEST(RealTerminal, TheWorkedExampleTypedByAUser) {
     ASSERT_TRUE(t.wait_for_text("Y/N:"));
     t.tmux("send-keys y");
     for (const auto& page : dodoveze::testing::worked_example_pages()) {
-        for (const std::string& answer : page) send_answer(t, answer);
+        for (const std::string& answer : page)
+            send_answer(t, answer);
     }
     ASSERT_TRUE(t.wait_for_text("Application Completed!!!")) << t.screen();
     EXPECT_EQ(t.tmux("display -p '#{alternate_on}'"), "0\n");
@@ -319,7 +329,8 @@ void start_and_type(Tmux& t, int pages) {
 
 int line_count(const std::string& file) {
     int lines = 0;
-    for (std::size_t at = file.find("\r\n"); at != std::string::npos; at = file.find("\r\n", at + 2)) ++lines;
+    for (std::size_t at = file.find("\r\n"); at != std::string::npos; at = file.find("\r\n", at + 2))
+        ++lines;
     return lines;
 }
 
@@ -466,7 +477,8 @@ TEST(RealTerminal, SuspendedFromAJobControlShellAndBroughtBackWithFg) {
         ASSERT_TRUE(t.wait_for_text("Y/N:"));
         t.tmux("send-keys y");
         for (int page = 0; page < 3; ++page) {
-            for (const std::string& answer : dodoveze::testing::worked_example_pages()[static_cast<std::size_t>(page)]) {
+            for (const std::string& answer :
+                 dodoveze::testing::worked_example_pages()[static_cast<std::size_t>(page)]) {
                 send_answer(t, answer);
             }
         }
@@ -481,7 +493,8 @@ TEST(RealTerminal, SuspendedFromAJobControlShellAndBroughtBackWithFg) {
             shell_output("pkill -TSTP -x -P " + shell.substr(0, shell.size() - 1) + " dodoveze");
         }
         ASSERT_TRUE(t.wait_for_text("Stopped")) << t.screen();
-        EXPECT_EQ(t.tmux("display -p '#{cursor_flag}#{wrap_flag}'"), "11\n") << "cursor shown and wrap on while suspended";
+        EXPECT_EQ(t.tmux("display -p '#{cursor_flag}#{wrap_flag}'"), "11\n")
+            << "cursor shown and wrap on while suspended";
         t.tmux("send-keys -l 'stty -a > during.txt'");
         t.tmux("send-keys Enter");
         ASSERT_TRUE(t.wait_for([&] { return t.directory.read("during.txt").find("-extproc") != std::string::npos; }));
@@ -537,7 +550,8 @@ TEST(RealTerminal, RepliesOfTheTerminalAreNotTypedIntoAnswers) {
         }
     }
     ASSERT_TRUE(t.wait_for([&] { return line_count(t.directory.read("SMITH.APP")) >= 8; })) << t.screen();
-    EXPECT_TRUE(t.directory.read("SMITH.APP") == dodoveze::testing::worked_example_file().substr(0, t.directory.read("SMITH.APP").size()))
+    EXPECT_TRUE(t.directory.read("SMITH.APP") ==
+                dodoveze::testing::worked_example_file().substr(0, t.directory.read("SMITH.APP").size()))
         << t.directory.read("SMITH.APP");
 }
 
@@ -574,7 +588,8 @@ TEST(RealTerminal, TwoCopiesInOneDirectoryNeverMixTheirFiles) {
                 const std::string typed = " yNight Owl\rNEW\r013\rJohn\r" + names[i];
                 (void)!::write(children[i]->master, typed.data(), typed.size());
             }
-            for (int i = 0; i < 2; ++i) ASSERT_TRUE(children[i]->read_until(names[i])) << trial;
+            for (int i = 0; i < 2; ++i)
+                ASSERT_TRUE(children[i]->read_until(names[i])) << trial;
             (void)!::write(first.master, "\r", 1);
             (void)!::write(second.master, "\r", 1);
             int refused = 0;
@@ -618,7 +633,8 @@ void type_fast(PtyChild& child, const std::string& bytes) {
             if (n > 0) child.seen.assign(buffer, static_cast<std::size_t>(n));  // only the latest matters
         }
         if (entry.revents & POLLOUT) {
-            const ssize_t n = ::write(child.master, bytes.data() + done, std::min<std::size_t>(4096, bytes.size() - done));
+            const ssize_t n =
+                ::write(child.master, bytes.data() + done, std::min<std::size_t>(4096, bytes.size() - done));
             if (n > 0) done += static_cast<std::size_t>(n);
         }
         if (entry.revents & (POLLHUP | POLLERR)) break;
@@ -669,7 +685,10 @@ TEST(RealTerminal, ABreakTypedBehindAPasteTakesEffectInItsTurn) {
 namespace {
 
 TEST(RealTerminal, ATerminalThatCannotPlaceTheCursorIsLeftAlone) {
-    struct Case { const char* term; std::string says; };
+    struct Case {
+        const char* term;
+        std::string says;
+    };
     const Case cases[] = {{"dumb", "(TERM=dumb)"}, {nullptr, "(TERM is not set)"}, {"", "(TERM is not set)"}};
     for (const Case& c : cases) {
         PtyChild child("", {{"TERM", c.term}});
@@ -693,7 +712,8 @@ TEST(RealTerminal, ALocaleWithoutUtf8GetsPlainAscii) {
     // character at all and is dropped.
     (void)!::write(child.master, "N\xfcx", 3);
     ASSERT_TRUE(child.read_until("Nx"));
-    for (unsigned char c : child.seen) ASSERT_LT(c, 0x80) << "a byte outside ASCII reached the terminal";
+    for (unsigned char c : child.seen)
+        ASSERT_LT(c, 0x80) << "a byte outside ASCII reached the terminal";
     EXPECT_NE(child.seen.find("#=============================================#"), std::string::npos)
         << "the logo's box in double-line stand-ins";
 }

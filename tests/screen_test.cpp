@@ -21,7 +21,8 @@ struct ScreenTest : ::testing::Test {
     }
     void fill_rows_with_their_number() {
         for (int r = 1; r <= 25; ++r) {
-            for (int c = 1; c <= 80; ++c) screen().at(r, c).code = static_cast<std::uint8_t>('A' + r - 1);
+            for (int c = 1; c <= 80; ++c)
+                screen().at(r, c).code = static_cast<std::uint8_t>('A' + r - 1);
         }
     }
 };
@@ -32,7 +33,8 @@ TEST_F(ScreenTest, ClearScreenUsesTheCurrentAttributeAndHomes) {
     set_colors(console, 15, 3);
     at(10, 10);
     clear_screen(console);
-    for (const Cell& cell : screen().cells) EXPECT_EQ(cell, (Cell{32, make_attribute(15, 3)}));
+    for (const Cell& cell : screen().cells)
+        EXPECT_EQ(cell, (Cell{32, make_attribute(15, 3)}));
     expect_cursor(1, 1);
     EXPECT_EQ(screen().attribute, make_attribute(15, 3));
 }
@@ -125,14 +127,16 @@ TEST_F(ScreenTest, GlyphsPastTheEndOfRowTwentyFiveScrollAtOnce) {
 }
 
 TEST_F(ScreenTest, ControlCodes) {
-    struct Case { int row, column; Text text; int expect_row, expect_column; };
+    struct Case {
+        int row, column;
+        Text text;
+        int expect_row, expect_column;
+    };
     const Case cases[] = {
-        {3, 3, "\t", 3, 9},       {3, 9, "\t", 3, 17},     {3, 79, "\t", 4, 1},
-        {5, 5, "\x0B", 1, 1},     {5, 5, "\n", 6, 1},      {5, 5, "\r", 6, 1},
-        {5, 80, "\x1C", 6, 1},    {24, 80, "\x1C", 24, 80}, {25, 80, "\x1C", 25, 80},
-        {5, 1, "\x1D", 4, 80},    {1, 1, "\x1D", 1, 1},    {1, 4, "\x1E", 1, 4},
-        {5, 4, "\x1E", 4, 4},     {23, 4, "\x1F", 24, 4},  {24, 4, "\x1F", 24, 4},
-        {25, 4, "\x1F", 25, 4},
+        {3, 3, "\t", 3, 9},       {3, 9, "\t", 3, 17},    {3, 79, "\t", 4, 1},    {5, 5, "\x0B", 1, 1},
+        {5, 5, "\n", 6, 1},       {5, 5, "\r", 6, 1},     {5, 80, "\x1C", 6, 1},  {24, 80, "\x1C", 24, 80},
+        {25, 80, "\x1C", 25, 80}, {5, 1, "\x1D", 4, 80},  {1, 1, "\x1D", 1, 1},   {1, 4, "\x1E", 1, 4},
+        {5, 4, "\x1E", 4, 4},     {23, 4, "\x1F", 24, 4}, {24, 4, "\x1F", 24, 4}, {25, 4, "\x1F", 25, 4},
     };
     for (const Case& c : cases) {
         at(c.row, c.column);
@@ -172,8 +176,12 @@ TEST_F(ScreenTest, BellQueuesItsToneAndWritesNothing) {
 }
 
 TEST_F(ScreenTest, ZoneTab) {
-    struct Case { int column; int expect_row, expect_column; };
-    const Case cases[] = {{32, 5, 43}, {23, 5, 29}, {1, 5, 15}, {43, 5, 57}, {56, 5, 57}, {57, 6, 1}, {70, 6, 1}, {80, 6, 1}};
+    struct Case {
+        int column;
+        int expect_row, expect_column;
+    };
+    const Case cases[] = {{32, 5, 43}, {23, 5, 29}, {1, 5, 15}, {43, 5, 57},
+                          {56, 5, 57}, {57, 6, 1},  {70, 6, 1}, {80, 6, 1}};
     for (const Case& c : cases) {
         at(5, c.column);
         print_zone_tab(console);

@@ -21,16 +21,20 @@ TEST(SoundOutput, TheDevicePlaysTheScheduleLateByTheDelay) {
     render_for_device(*sound, 0, buffer.data(), buffer.size());
     const std::int64_t start = sample_of_unit(48000, 100);
     const std::int64_t end = sample_of_unit(48000, 244);
-    for (std::int64_t i = 0; i <= start; ++i) ASSERT_EQ(buffer[static_cast<std::size_t>(i)], 0.0f) << i;
+    for (std::int64_t i = 0; i <= start; ++i)
+        ASSERT_EQ(buffer[static_cast<std::size_t>(i)], 0.0f) << i;
     bool sounded = false;
-    for (std::int64_t i = start + 1; i < end; ++i) sounded = sounded || buffer[static_cast<std::size_t>(i)] != 0.0f;
+    for (std::int64_t i = start + 1; i < end; ++i)
+        sounded = sounded || buffer[static_cast<std::size_t>(i)] != 0.0f;
     EXPECT_TRUE(sounded);
-    for (std::size_t i = static_cast<std::size_t>(end); i < buffer.size(); ++i) ASSERT_EQ(buffer[i], 0.0f) << i;
+    for (std::size_t i = static_cast<std::size_t>(end); i < buffer.size(); ++i)
+        ASSERT_EQ(buffer[i], 0.0f) << i;
 }
 
 TEST(SoundOutput, WithoutADeviceEverythingCarriesOnAndEndsPromptly) {
     auto sound = open_sound_output(0);
-    for (int i = 0; i < 100; ++i) sound_tone_queued(*sound, {i * 35 + 1, 2711, 35});
+    for (int i = 0; i < 100; ++i)
+        sound_tone_queued(*sound, {i * 35 + 1, 2711, 35});
     sound_stopped(*sound, 10);
     const auto before = std::chrono::steady_clock::now();
     finish_sound_output(*sound, false);

@@ -145,8 +145,7 @@ TEST(TerminalWriter, ColourModes) {
     const std::uint8_t yellow_on_blue = make_attribute(14, 1);
     EXPECT_EQ(select_graphic_rendition(ColorMode::sixteen, yellow_on_blue), "\x1b[0;93;44m");
     EXPECT_EQ(select_graphic_rendition(ColorMode::eight, yellow_on_blue), "\x1b[0;1;33;44m");
-    EXPECT_EQ(select_graphic_rendition(ColorMode::truecolor, yellow_on_blue),
-              "\x1b[0;38;2;255;255;85;48;2;0;0;170m");
+    EXPECT_EQ(select_graphic_rendition(ColorMode::truecolor, yellow_on_blue), "\x1b[0;38;2;255;255;85;48;2;0;0;170m");
     EXPECT_EQ(select_graphic_rendition(ColorMode::sixteen, make_attribute(6, 4, true)), "\x1b[0;33;41;5m");
     EXPECT_EQ(color_mode_from_environment("xterm-256color", "truecolor", nullptr), ColorMode::truecolor);
     EXPECT_EQ(color_mode_from_environment("xterm-256color", nullptr, nullptr), ColorMode::sixteen);
@@ -231,10 +230,8 @@ TEST(TerminalWriter, RandomChangesShowExactlyWhicheverWayTheCursorGoes) {
         }
     }
     // Every way of moving was taken somewhere.
-    for (const std::regex way : {std::regex("\x1bM"), std::regex("\b"), std::regex("\n"), std::regex("\r"),
-                                 std::regex("\x1b\\[[0-9]*A"), std::regex("\x1b\\[[0-9]*B"),
-                                 std::regex("\x1b\\[[0-9]*C"), std::regex("\x1b\\[[0-9]*D"),
-                                 std::regex("\x1b\\[[0-9]+G"), std::regex("\x1b\\[[0-9]+;[0-9]+H")}) {
-        EXPECT_TRUE(std::regex_search(sent, way));
+    for (const char* way : {"\x1bM", "\b", "\n", "\r", "\x1b\\[[0-9]*A", "\x1b\\[[0-9]*B", "\x1b\\[[0-9]*C",
+                            "\x1b\\[[0-9]*D", "\x1b\\[[0-9]+G", "\x1b\\[[0-9]+;[0-9]+H"}) {
+        EXPECT_TRUE(std::regex_search(sent, std::regex(way))) << ::testing::PrintToString(std::string(way));
     }
 }

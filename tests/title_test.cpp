@@ -36,7 +36,8 @@ Frame frame_on(const Screen& screen) {
 
 std::vector<int> every_fifth(int from, int to) {
     std::vector<int> v;
-    for (int i = from; i <= to; i += 5) v.push_back(i);
+    for (int i = from; i <= to; i += 5)
+        v.push_back(i);
     return v;
 }
 
@@ -45,7 +46,8 @@ std::vector<int> every_fifth(int from, int to) {
 TEST_F(TitleTest, TitleScreenRowsAndColours) {
     clear_screen(console);
     draw_title_screen(console);
-    for (int row : {1, 8, 18, 19, 20, 21, 22, 23, 24, 25}) EXPECT_EQ(row_text(screen(), row), Text(80, ' ')) << row;
+    for (int row : {1, 8, 18, 19, 20, 21, 22, 23, 24, 25})
+        EXPECT_EQ(row_text(screen(), row), Text(80, ' ')) << row;
     // Banner in yellow within columns 12 to 66, PRESENTS in light red within 27 to 51.
     for (int row = 2; row <= 7; ++row) {
         const int first = row <= 4 ? 12 : 27;

@@ -78,8 +78,8 @@ TEST(NoteTable, KeepsEveryFactOfTheMelody) {
     EXPECT_EQ(*frequencies.rbegin(), 1860);
     EXPECT_EQ(longest_run, 106);
 
-    const int first[14][2] = {{586, 6}, {0, 6}, {658, 6}, {0, 6}, {697, 6}, {0, 6}, {782, 6},
-                              {0, 6},   {878, 6}, {0, 6}, {930, 6}, {0, 6}, {553, 6}, {0, 6}};
+    const int first[14][2] = {{586, 6}, {0, 6},   {658, 6}, {0, 6},   {697, 6}, {0, 6},   {782, 6},
+                              {0, 6},   {878, 6}, {0, 6},   {930, 6}, {0, 6},   {553, 6}, {0, 6}};
     for (int i = 0; i < 14; ++i) {
         EXPECT_EQ(table[static_cast<std::size_t>(i)].frequency, first[i][0]) << i;
         EXPECT_EQ(table[static_cast<std::size_t>(i)].code, first[i][1]) << i;
@@ -130,7 +130,8 @@ TEST(ClosingTune, FirstPairsAreTimedOnTheTickGrid) {
 
 TEST(ClosingTune, KeysAndBreakDuringTheTuneChangeNothing) {
     HeadlessHost host;
-    for (int i = 0; i < 50; ++i) host.script.events.push_back({i * cycles_per_tick, "x", false});
+    for (int i = 0; i < 50; ++i)
+        host.script.events.push_back({i * cycles_per_tick, "x", false});
     host.script.events.push_back({5 * cycles_per_tick, {}, true});
     Console console(host);
     try {
@@ -153,7 +154,9 @@ TEST(ClosingTune, EveryToneHasTheLengthOfItsCodeAndFollowsTheOneBefore) {
         const ScheduledTone& tone = tune.schedule[k];
         EXPECT_EQ(tone.length, units_of_code.at(table[i].code)) << "pair " << i + 1;
         EXPECT_EQ(tone.divisor, 1193182 / table[i].frequency) << "pair " << i + 1;
-        if (k > 0) EXPECT_GE(tone.start_unit, tune.schedule[k - 1].end_unit()) << "pair " << i + 1 << " overlaps";
+        if (k > 0) {
+            EXPECT_GE(tone.start_unit, tune.schedule[k - 1].end_unit()) << "pair " << i + 1 << " overlaps";
+        }
         total += tone.length;
         ++k;
     }

@@ -13,8 +13,8 @@ const std::vector<std::vector<std::string>>& worked_example_pages() {
         {"1:2320/105\r", "\r", "n", "Y"},
         {"OwlBoard 2.1\r", "OwlMail 1.0\r", "OwlToss\r", "2175550199"},
         {"28.8 V.34\r", "19200\r", "\"V34,V42B\"\r", "ZIP\r", "none\r"},
-        {"The friendliest board in town\r", "\"Files, doors and echo mail\"\r", "Open to everyone\r",
-         "Call today!\r", "9/85\r"},
+        {"The friendliest board in town\r", "\"Files, doors and echo mail\"\r", "Open to everyone\r", "Call today!\r",
+         "9/85\r"},
     };
     return pages;
 }
@@ -22,7 +22,8 @@ const std::vector<std::vector<std::string>>& worked_example_pages() {
 void type_worked_example(Headless& run, int pages) {
     start_form(run);
     for (int page = 0; page < pages; ++page) {
-        for (const std::string& answer : worked_example_pages()[static_cast<std::size_t>(page)]) run.keys(answer);
+        for (const std::string& answer : worked_example_pages()[static_cast<std::size_t>(page)])
+            run.keys(answer);
     }
 }
 
@@ -64,12 +65,13 @@ std::string worked_example_file() {
         "D-3: Open to everyone",
         "D-4: Call today!",
         "DATE-BBS-STARTED: 9/85",
-        "\xF0" "007",
+        "\360007",  // code 0xF0 (octal 360; an octal escape ends after three digits), then 007
         "Application created Using DODOVEZE.EXE From QUORVANTIS-PRESENTS",
         "{@}{@}{@}{@}{@}{@}{@}{@}{@}{@}{@}{@}{@}{@}{@}{@}{@}{@}{@}{@}{@}{@}{@}{@}{@}",
     };
     std::string file;
-    for (const char* line : lines) file += std::string(line) + "\r\n";
+    for (const char* line : lines)
+        file += std::string(line) + "\r\n";
     return file;
 }
 

@@ -9,9 +9,7 @@ extern const char note_table_text[];
 
 namespace {
 
-std::int16_t whole_number(const std::string& field) {
-    return to_whole_number(std::strtod(field.c_str(), nullptr));
-}
+std::int16_t whole_number(const std::string& field) { return to_whole_number(std::strtod(field.c_str(), nullptr)); }
 
 }  // namespace
 

@@ -8,7 +8,7 @@ namespace dodoveze {
 
 struct NotePair {
     std::int16_t frequency;  // 0 for a rest, -1 for the end marker
-    std::int16_t code;       // the duration code
+    std::int16_t code;  // the duration code
 };
 
 // The note table, read from the text built into the program.

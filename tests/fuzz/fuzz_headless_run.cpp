@@ -18,13 +18,46 @@ namespace {
 
 // What each of the 39 lines starts with.
 const char* const line_starts[] = {
-    "DOS NODE APPLICATION", "SYSOP-FIRST:", "SYSOP-LAST:", "SYSOP ALIAS:", "022", "9999", "NETWORK-ID SYSTEM:",
-    "SET NODE INFO:", "ADDRESS-1: ", "ADDRESS-2: ", "DATE-OF-BIRTH: ", "CITY: ", "STATE: ", "ZIP: ",
-    "SYSOP-VOICE: ", "BBS-NAME: ", "BBS Hours: ", "NUMBER-OF-NODES: ", "FIDO-NODE#: ", "ZArvoMAIL-NODE#: ",
-    "HUB(Y/N): ", "Interest in being a HOST: ", "BBS-SOFTWARE: ", "Mailer Software: ", "Mail Tosser: ",
-    "BBS-NUMBER: ", "MODEM-TYPE: ", "Max Baud Rate: ", "Flags: ", "Mail Compression: ", "Internet Address: ",
-    "D-1: ", "D-2: ", "D-3: ", "D-4: ", "DATE-BBS-STARTED: ", ("\xF0" "007"),
-    "Application created Using DODOVEZE.EXE From QUORVANTIS-PRESENTS", "{@}{@}{@}",
+    "DOS NODE APPLICATION",
+    "SYSOP-FIRST:",
+    "SYSOP-LAST:",
+    "SYSOP ALIAS:",
+    "022",
+    "9999",
+    "NETWORK-ID SYSTEM:",
+    "SET NODE INFO:",
+    "ADDRESS-1: ",
+    "ADDRESS-2: ",
+    "DATE-OF-BIRTH: ",
+    "CITY: ",
+    "STATE: ",
+    "ZIP: ",
+    "SYSOP-VOICE: ",
+    "BBS-NAME: ",
+    "BBS Hours: ",
+    "NUMBER-OF-NODES: ",
+    "FIDO-NODE#: ",
+    "ZArvoMAIL-NODE#: ",
+    "HUB(Y/N): ",
+    "Interest in being a HOST: ",
+    "BBS-SOFTWARE: ",
+    "Mailer Software: ",
+    "Mail Tosser: ",
+    "BBS-NUMBER: ",
+    "MODEM-TYPE: ",
+    "Max Baud Rate: ",
+    "Flags: ",
+    "Mail Compression: ",
+    "Internet Address: ",
+    "D-1: ",
+    "D-2: ",
+    "D-3: ",
+    "D-4: ",
+    "DATE-BBS-STARTED: ",
+    ("\xF0"
+     "007"),
+    "Application created Using DODOVEZE.EXE From QUORVANTIS-PRESENTS",
+    "{@}{@}{@}",
 };
 
 void check_application_file(const std::string& content) {
@@ -59,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint8_t b = data[i];
         if (b == 0xFF && i + 1 < size) {
             const std::size_t burst = 1 + data[++i] % 64;  // a burst of one key, typed ahead at once
-            for (std::size_t k = 0; k < burst * 5; ++k) script.events.push_back({0, "w", false});
+            for (std::size_t k = 0; k < burst * 5; ++k)
+                script.events.push_back({0, "w", false});
         } else if (b == 0xFE && i + 1 < size) {
             script.events.push_back({-1, Text{'\0', static_cast<char>(data[++i] | 1)}, false});
         } else if (b == 0xFD) {
@@ -88,7 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::string content;
                 char buffer[4096];
                 ssize_t n;
-                while ((n = ::read(fd, buffer, sizeof buffer)) > 0) content.append(buffer, static_cast<std::size_t>(n));
+                while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+                    content.append(buffer, static_cast<std::size_t>(n));
                 ::close(fd);
                 check_application_file(content);
             }

@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Console console(host);
     const int row = 1 + data[0] % 25;
     const int column = 1 + data[1] % 80;
-    for (std::size_t i = 2; i < size;) script.events.push_back({-1, key_from(data, i, size), false});
+    for (std::size_t i = 2; i < size;)
+        script.events.push_back({-1, key_from(data, i, size), false});
     script.events.push_back({-1, "\r", false});
     try {
         move_cursor(console, row, column);

@@ -74,11 +74,13 @@ pid_t spawn(const std::vector<std::string>& args, const std::map<std::string, st
         if (!value.empty()) env_strings.push_back(name + "=" + value);
     }
     std::vector<char*> env;
-    for (std::string& s : env_strings) env.push_back(s.data());
+    for (std::string& s : env_strings)
+        env.push_back(s.data());
     env.push_back(nullptr);
     std::vector<std::string> arg_strings = args;
     std::vector<char*> argv;
-    for (std::string& s : arg_strings) argv.push_back(s.data());
+    for (std::string& s : arg_strings)
+        argv.push_back(s.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -136,7 +138,8 @@ ProbeRun run_probe(const std::string& dir, const std::vector<std::string>& args,
 std::vector<float> render_expected(const std::vector<ScheduledTone>& tones, int rate) {
     ToneRenderer renderer;
     renderer.sample_rate = rate;
-    for (const ScheduledTone& tone : tones) renderer_add(renderer, tone);
+    for (const ScheduledTone& tone : tones)
+        renderer_add(renderer, tone);
     const std::int64_t end = sample_of_unit(rate, tones.back().end_unit()) + rate / 10;
     std::vector<float> samples(static_cast<std::size_t>(end));
     render_tones(renderer, 0, samples.data(), samples.size());
@@ -156,7 +159,8 @@ std::vector<std::pair<std::size_t, std::size_t>> sounding_runs(const std::vector
     const std::size_t gap = static_cast<std::size_t>(rate / 200);
     std::size_t i = 0;
     while (i < samples.size()) {
-        while (i < samples.size() && samples[i] == 0.0f) ++i;
+        while (i < samples.size() && samples[i] == 0.0f)
+            ++i;
         if (i >= samples.size()) break;
         const std::size_t begin = i;
         std::size_t last = i;
@@ -175,13 +179,13 @@ class PrivateSoundServer {
 public:
     PrivateSoundServer() : dir_(temporary_directory()) {
         server_ = "unix:" + dir_ + "/socket";
-        pid_ = spawn({"pulseaudio", "--daemonize=no", "-n", "--exit-idle-time=-1", "--use-pid-file=no", "-F",
-                      "/dev/null", "--load=module-native-protocol-unix auth-anonymous=1 socket=" + dir_ + "/socket",
-                      "--load=module-null-sink sink_name=rec format=s16le channels=2 rate=" +
-                          std::to_string(sink_rate)},
-                     {{"HOME", dir_}, {"XDG_RUNTIME_DIR", dir_}, {"PULSE_SERVER", ""}}, dir_ + "/server.out",
-                     dir_ + "/server.err");
-        struct stat st{};
+        pid_ =
+            spawn({"pulseaudio", "--daemonize=no", "-n", "--exit-idle-time=-1", "--use-pid-file=no", "-F", "/dev/null",
+                   "--load=module-native-protocol-unix auth-anonymous=1 socket=" + dir_ + "/socket",
+                   "--load=module-null-sink sink_name=rec format=s16le channels=2 rate=" + std::to_string(sink_rate)},
+                  {{"HOME", dir_}, {"XDG_RUNTIME_DIR", dir_}, {"PULSE_SERVER", ""}}, dir_ + "/server.out",
+                  dir_ + "/server.err");
+        struct stat st {};
         for (int i = 0; i < 500 && ::stat((dir_ + "/socket").c_str(), &st) != 0; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -204,8 +208,8 @@ public:
         attr.maxlength = static_cast<std::uint32_t>(-1);
         attr.fragsize = static_cast<std::uint32_t>(sink_rate / 200 * sizeof(float));
         int error = 0;
-        recorder_ = pa_simple_new(server_.c_str(), "dodoveze tests", PA_STREAM_RECORD, "rec.monitor", "monitor",
-                                  &spec, nullptr, &attr, &error);
+        recorder_ = pa_simple_new(server_.c_str(), "dodoveze tests", PA_STREAM_RECORD, "rec.monitor", "monitor", &spec,
+                                  nullptr, &attr, &error);
         if (recorder_ == nullptr) return false;
         recording_ = true;
         thread_ = std::thread([this] {
@@ -274,7 +278,8 @@ TEST(SoundDevices, TheSoundServerPlaysTheScheduleExactlyAndPromptly) {
     const std::vector<float> expected = render_expected(run.tones, sink_rate);
     const double origin = static_cast<double>(run.origin_ns) / 1e9;
     float peak = 0;
-    for (float s : recording) peak = std::max(peak, std::fabs(s));
+    for (float s : recording)
+        peak = std::max(peak, std::fabs(s));
     EXPECT_LE(peak, 0.5f);
     EXPECT_GT(peak, 0.3f);
 
@@ -313,7 +318,8 @@ TEST(SoundDevices, TheSoundServerPlaysTheScheduleExactlyAndPromptly) {
                (origin + static_cast<double>(begin) / sink_rate);
     };
     // The tune's runs, then the bell on a stream opened anew.
-    for (std::size_t k = 1; k + 1 < lags.size(); ++k) EXPECT_LE(std::labs(lags[k] - lags[0]), one_ms) << k;
+    for (std::size_t k = 1; k + 1 < lags.size(); ++k)
+        EXPECT_LE(std::labs(lags[k] - lags[0]), one_ms) << k;
     for (const std::size_t run : {std::size_t{0}, runs.size() - 1}) {
         EXPECT_GT(latency_of(run, lags[run]), 0.0) << run;
         EXPECT_LE(latency_of(run, lags[run]), 0.040) << run;
@@ -337,7 +343,8 @@ std::vector<RunMatch> match_runs(const std::vector<float>& expected, const std::
             float worst = 0;
             for (std::size_t j = begin; j < end && worst < best.worst; ++j) {
                 const long at = static_cast<long>(j) + lag;
-                const float h = at >= 0 && at < static_cast<long>(heard.size()) ? heard[static_cast<std::size_t>(at)] : 0;
+                const float h =
+                    at >= 0 && at < static_cast<long>(heard.size()) ? heard[static_cast<std::size_t>(at)] : 0;
                 worst = std::max(worst, std::fabs(h - expected[j]));
             }
             if (worst < best.worst) best = {lag, worst};
@@ -352,8 +359,8 @@ TEST(SoundDevices, WithoutAServerAlsasDefaultDeviceIsFedTheSchedule) {
     const std::string config = dir + "/asound.conf";
     std::ofstream(config) << "pcm.!default { type file slave.pcm { type null } file \"" << dir
                           << "/out.raw\" format \"raw\" }\n";
-    const ProbeRun run = run_probe(dir, {"tune", "1.5"},
-                                   {{"PULSE_SERVER", "unix:" + dir + "/nowhere"}, {"ALSA_CONFIG_PATH", config}});
+    const ProbeRun run =
+        run_probe(dir, {"tune", "1.5"}, {{"PULSE_SERVER", "unix:" + dir + "/nowhere"}, {"ALSA_CONFIG_PATH", config}});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.device, "alsa 48000");
@@ -383,10 +390,18 @@ TEST(SoundDevices, WithNoDeviceOrABrokenOneTheTonesGoOnUnheardAndNothingIsPrinte
     };
     const std::string nowhere = "unix:" + dir + "/nowhere";
     const Case cases[] = {
-        {"no server, ALSA's configuration missing", {{"PULSE_SERVER", nowhere}, {"ALSA_CONFIG_PATH", dir + "/missing.conf"}}, true},
-        {"no server, ALSA's configuration empty", {{"PULSE_SERVER", nowhere}, {"ALSA_CONFIG_PATH", dir + "/empty.conf"}}, true},
-        {"no server, ALSA's configuration /dev/null", {{"PULSE_SERVER", nowhere}, {"ALSA_CONFIG_PATH", "/dev/null"}}, true},
-        {"no server, ALSA's configuration garbage", {{"PULSE_SERVER", nowhere}, {"ALSA_CONFIG_PATH", dir + "/garbage.conf"}}, true},
+        {"no server, ALSA's configuration missing",
+         {{"PULSE_SERVER", nowhere}, {"ALSA_CONFIG_PATH", dir + "/missing.conf"}},
+         true},
+        {"no server, ALSA's configuration empty",
+         {{"PULSE_SERVER", nowhere}, {"ALSA_CONFIG_PATH", dir + "/empty.conf"}},
+         true},
+        {"no server, ALSA's configuration /dev/null",
+         {{"PULSE_SERVER", nowhere}, {"ALSA_CONFIG_PATH", "/dev/null"}},
+         true},
+        {"no server, ALSA's configuration garbage",
+         {{"PULSE_SERVER", nowhere}, {"ALSA_CONFIG_PATH", dir + "/garbage.conf"}},
+         true},
         {"a server address that leads nowhere, ALSA as installed", {{"PULSE_SERVER", "tcp:127.0.0.1:9"}}, false},
     };
     for (const Case& c : cases) {

@@ -65,9 +65,11 @@ int main(int argc, char** argv) {
     }
     if (what == "bell" || what == "tune-then-bell") {
         const double pause = argc > 3 ? std::atof(argv[3]) : 0;
-        const std::int64_t at =
-            tones.empty() ? start : tones.back().tone.end_unit() * cycles_per_unit + static_cast<std::int64_t>(pause * timer_hz);
-        for (const QueuedTone& q : bell(at)) tones.push_back(q);
+        const std::int64_t at = tones.empty() ? start
+                                              : tones.back().tone.end_unit() * cycles_per_unit +
+                                                    static_cast<std::int64_t>(pause * timer_hz);
+        for (const QueuedTone& q : bell(at))
+            tones.push_back(q);
     }
     double late_ms = 0;
     for (const QueuedTone& q : tones) {
