@@ -1,5 +1,6 @@
 SHELL := /bin/bash
-# A thin wrapper over CMake: `make`, `make run`, `make test` on a fresh machine.
+# A thin wrapper over CMake. It never installs anything: when something is
+# missing it says what, and `./quickstart run|test` or `make deps` installs it.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # WERROR=ON (as CI sets it) makes every warning an error in the builds below.
@@ -11,10 +12,22 @@ CMAKE_FLAGS = -DDODOVEZE_WERROR=$(WERROR)
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-deps:
-	@scripts/install-deps
+# What the goals ask for is checked before anything runs: the run set for
+# building, running, installing and packaging, the test set for the rest.
+GOALS := $(or $(MAKECMDGOALS),all)
+ifneq ($(filter-out deps format format-check clean,$(GOALS)),)
+  NEEDED_SET := $(if $(filter-out all configure run install deb,$(GOALS)),test,run)
+  MISSING := $(shell scripts/install-deps --check $(NEEDED_SET) 2>&1)
+  ifneq ($(MISSING),)
+    $(error $(MISSING))
+  endif
+endif
 
-configure: deps
+# Installs the whole test set (apt-get, through sudo when not root).
+deps:
+	@scripts/install-deps test
+
+configure:
 	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 
 run: all
@@ -36,7 +49,7 @@ bench: all
 	./$(BUILD)/bench/dodoveze_bench
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
-check: deps
+check:
 	@test -f build-check/CMakeCache.txt || cmake -S . -B build-check $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug \
 		-DDODOVEZE_SANITIZE=address,undefined -DDODOVEZE_BENCHMARKS=OFF
 	cmake --build build-check -j $(JOBS)
@@ -44,7 +57,7 @@ check: deps
 
 # The whole suite built with ThreadSanitizer: the sound thread, its devices
 # and the signal handling against the main thread.
-tsan: deps
+tsan:
 	@test -f build-tsan/CMakeCache.txt || cmake -S . -B build-tsan $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug \
 		-DDODOVEZE_SANITIZE=thread -DDODOVEZE_BENCHMARKS=OFF
 	cmake --build build-tsan -j $(JOBS)
@@ -53,7 +66,7 @@ tsan: deps
 # Each libFuzzer target for FUZZ_SECONDS, from the seeds in tests/fuzz/corpus.
 FUZZ_SECONDS ?= 15
 FUZZ_TARGETS = key_decoder line_entry file_read_item headless_run
-fuzz: deps
+fuzz:
 	@test -f build-fuzz/CMakeCache.txt || cmake -S . -B build-fuzz $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DCMAKE_CXX_COMPILER=clang++ -DDODOVEZE_FUZZ=ON -DDODOVEZE_TESTS=OFF -DDODOVEZE_BENCHMARKS=OFF
 	cmake --build build-fuzz -j $(JOBS)
