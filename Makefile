@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR ?= OFF
 CMAKE_FLAGS = -DDODOVEZE_WERROR=$(WERROR)
 
-.PHONY: all deps configure run test bench check tsan fuzz install deb format format-check clean
+.PHONY: all deps configure with-tests run test bench check tsan fuzz install deb format format-check clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -33,7 +33,11 @@ configure:
 run: all
 	./$(BUILD)/dodoveze
 
-test: all
+# The tests and benchmarks are part of the build from here on.
+with-tests: configure
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DDODOVEZE_TESTS=ON -DDODOVEZE_BENCHMARKS=ON >/dev/null
+
+test: with-tests all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # make install PREFIX=/usr DESTDIR=/tmp/stage: the program, its man page, the documents.
@@ -45,7 +49,7 @@ install: all
 deb: all
 	cd $(BUILD) && cpack -G DEB
 
-bench: all
+bench: with-tests all
 	./$(BUILD)/bench/dodoveze_bench
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
