@@ -142,12 +142,21 @@ struct UpdateMeasure {
     }
 };
 
-void marquee_frame_through_the_writer(benchmark::State& state) {
+// The title screen, drawn and sent once: where the border's frames start.
+struct ShownTitle {
     HeadlessHost host;
-    Console console(host);
-    draw_title_screen(console);
+    Console console{host};
     TerminalWriter writer;
-    render_update(writer, console.screen);
+    ShownTitle() {
+        draw_title_screen(console);
+        render_update(writer, console.screen);
+    }
+};
+
+void marquee_frame_through_the_writer(benchmark::State& state) {
+    ShownTitle title;
+    Console& console = title.console;
+    TerminalWriter& writer = title.writer;
     const Text marquee = marquee_text();
     int frame = 1;
     std::size_t bytes = 0;
@@ -164,11 +173,9 @@ BENCHMARK(marquee_frame_through_the_writer);
 // (page 3 to page 4) and the completion screen after page 10.
 void updates_against_the_floor(benchmark::State& state) {
     for (auto _ : state) {
-        HeadlessHost host;
-        Console console(host);
-        draw_title_screen(console);
-        TerminalWriter writer;
-        render_update(writer, console.screen);
+        ShownTitle title;
+        Console& console = title.console;
+        TerminalWriter& writer = title.writer;
         const Text marquee = marquee_text();
         UpdateMeasure border;
         for (int frame = 0; frame < 100; ++frame) {

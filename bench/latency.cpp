@@ -37,14 +37,19 @@ void report(const char* what, std::vector<double> values) {
 // In a pseudo-terminal of its own, a child takes the terminal over as the
 // program does and waits for 200 tick boundaries through it; the parent reads
 // the terminal meanwhile and collects the lateness through a pipe.
+// A child in a new 80x25 pseudo-terminal; the parent gets its master side.
+pid_t fork_in_terminal(int& master) {
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    return forkpty(&master, nullptr, nullptr, &size);
+}
+
 void tick_wait_lateness() {
     int results[2];
     if (pipe(results) != 0) return;
     int master = -1;
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+    const pid_t pid = fork_in_terminal(master);
     if (pid == 0) {
         close(results[0]);
         std::string error;
@@ -114,10 +119,7 @@ std::string read_for(int fd, std::chrono::milliseconds limit, const std::string&
 // round trip through the kernel and one process.
 void echo_latency(const char* binary) {
     int master = -1;
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+    const pid_t pid = fork_in_terminal(master);
     if (pid == 0) {
         if (binary != nullptr) {
             execl(binary, binary, static_cast<char*>(nullptr));

@@ -31,12 +31,9 @@ const Picture logo = {
     "║        Bulletin Board Network               ║", "╚═════════════════════════════════════════════╝",
 };
 
-// Pages 4 to 10: the long header, the white frame on rows 11 to 22 with the
-// page's rows 12 to 21 inside, nothing below.
-Picture long_page(const std::string& header_line, const std::vector<std::string>& inside) {
-    Picture p = {"QUORVANTIS-PRESENTS Software  -  Node Application Kit for the ZarvoMail Network",
-                 "555-276-8842 Thornbury Falls, Oregon  ZarvoMail 22:100/0", "NODE application"};
-    p.insert(p.end(), logo.begin(), logo.end());
+// Under the logo: the header line, the frame with the page's rows inside,
+// blank rows to the bottom.
+Picture with_form(Picture p, const std::string& header_line, const std::vector<std::string>& inside) {
     p.push_back(header_line);
     p.push_back(frame_top);
     for (std::size_t i = 0; i < 10; ++i)
@@ -46,16 +43,17 @@ Picture long_page(const std::string& header_line, const std::vector<std::string>
     return p;
 }
 
+// Pages 4 to 10: the long header, the white frame on rows 11 to 22.
+Picture long_page(const std::string& header_line, const std::vector<std::string>& inside) {
+    Picture p = {"QUORVANTIS-PRESENTS Software  -  Node Application Kit for the ZarvoMail Network",
+                 "555-276-8842 Thornbury Falls, Oregon  ZarvoMail 22:100/0", "NODE application"};
+    p.insert(p.end(), logo.begin(), logo.end());
+    return with_form(p, header_line, inside);
+}
+
 // Pages 2 and 3: the logo on row 1, the cyan frame on rows 8 to 19.
 Picture short_page(const std::string& header_line, const std::vector<std::string>& inside) {
-    Picture p = logo;
-    p.push_back(header_line);
-    p.push_back(frame_top);
-    for (std::size_t i = 0; i < 10; ++i)
-        p.push_back(framed(i < inside.size() ? inside[i] : ""));
-    p.push_back(frame_bottom);
-    p.resize(25);
-    return p;
+    return with_form(logo, header_line, inside);
 }
 
 const std::string line_a = "NODE APPLICATION  from QUORVANTIS-PRESENTS";

@@ -642,12 +642,17 @@ void type_fast(PtyChild& child, const std::string& bytes) {
     fcntl(child.master, F_SETFL, flags);
 }
 
-TEST(RealTerminal, AMegabytePastedIntoAnAnswerKeepsItsCapAndWhatFollowsItsOrder) {
-    TempDirectory directory;
-    PtyChild child(directory.path);
+// Gets a run through the title and the eligibility question to the alias.
+void go_to_the_alias(PtyChild& child) {
     ASSERT_TRUE(child.read_until("anykey"));
     (void)!::write(child.master, " y", 2);
     ASSERT_TRUE(child.read_until("ALIAS:"));
+}
+
+TEST(RealTerminal, AMegabytePastedIntoAnAnswerKeepsItsCapAndWhatFollowsItsOrder) {
+    TempDirectory directory;
+    PtyChild child(directory.path);
+    go_to_the_alias(child);
     const long peak_before = peak_resident_kib(child.pid);
     // The alias: a megabyte pasted, then the rest typed straight after it.
     type_fast(child, std::string(1 << 20, 'a') + "\rNEW\r013\rJohn\rSmith\r");
@@ -669,9 +674,7 @@ namespace {
 TEST(RealTerminal, ABreakTypedBehindAPasteTakesEffectInItsTurn) {
     TempDirectory directory;
     PtyChild child(directory.path);
-    ASSERT_TRUE(child.read_until("anykey"));
-    (void)!::write(child.master, " y", 2);
-    ASSERT_TRUE(child.read_until("ALIAS:"));
+    go_to_the_alias(child);
     // Far more than the store holds, then Ctrl+C, then keys it must never take.
     type_fast(child, std::string(100000, 'a') + "\x03" + "\rNEW\r013\rJohn\rSmith\r");
     const int status = wait_without_reading(child, 10000ms);
@@ -705,9 +708,7 @@ TEST(RealTerminal, ATerminalThatCannotPlaceTheCursorIsLeftAlone) {
 
 TEST(RealTerminal, ALocaleWithoutUtf8GetsPlainAscii) {
     PtyChild child("", {{"LC_ALL", "C"}});
-    ASSERT_TRUE(child.read_until("anykey"));
-    (void)!::write(child.master, " y", 2);
-    ASSERT_TRUE(child.read_until("ALIAS:"));
+    go_to_the_alias(child);
     // Typed bytes are read in the locale's set: in plain ASCII, 0xFC is no
     // character at all and is dropped.
     (void)!::write(child.master, "N\xfcx", 3);
@@ -720,9 +721,7 @@ TEST(RealTerminal, ALocaleWithoutUtf8GetsPlainAscii) {
 
 TEST(RealTerminal, NoColorKeepsTheScreensLegibleWithoutColours) {
     PtyChild child("", {{"NO_COLOR", "1"}});
-    ASSERT_TRUE(child.read_until("anykey"));
-    (void)!::write(child.master, " y", 2);
-    ASSERT_TRUE(child.read_until("ALIAS:"));
+    go_to_the_alias(child);
     const std::regex colour("\x1b\\[[0-9;]*(3[0-9]|4[0-9]|9[0-7]|10[0-7])[;m]");
     EXPECT_FALSE(std::regex_search(child.seen, colour)) << "no colour codes";
     EXPECT_NE(child.seen.find("\x1b[0;1m"), std::string::npos) << "bright text as bold";
