@@ -13,10 +13,11 @@ all: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 # What the goals ask for is checked before anything runs: the run set for
-# building, running, installing and packaging, the test set for the rest.
+# building, running and installing, the test set for the rest (packaging
+# included).
 GOALS := $(or $(MAKECMDGOALS),all)
 ifneq ($(filter-out deps format format-check clean,$(GOALS)),)
-  NEEDED_SET := $(if $(filter-out all configure run install deb,$(GOALS)),test,run)
+  NEEDED_SET := $(if $(filter-out all configure run install,$(GOALS)),test,run)
   MISSING := $(shell scripts/install-deps --check $(NEEDED_SET) 2>&1)
   ifneq ($(MISSING),)
     $(error $(MISSING))
