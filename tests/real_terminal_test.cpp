@@ -664,7 +664,13 @@ TEST(RealTerminal, AMegabytePastedIntoAnAnswerKeepsItsCapAndWhatFollowsItsOrder)
     EXPECT_NE(file.find("NETWORK-ID SYSTEM:          NEW\r\n"), std::string::npos);
     EXPECT_NE(file.find("SYSOP-LAST:   Smith\r\n"), std::string::npos);
     // The store is bounded: the paste waits in the kernel, not in the program.
+    // (A sanitizer's own bookkeeping grows with every allocation, so only
+    // the plain build can show it.)
+#ifndef DODOVEZE_SANITIZED
     EXPECT_LT(peak_resident_kib(child.pid) - peak_before, 4096) << "KiB more at the peak";
+#else
+    (void)peak_before;
+#endif
 }
 
 }  // namespace
