@@ -514,13 +514,12 @@ TEST(RealTerminal, SuspendedFromAJobControlShellAndBroughtBackWithFg) {
         ASSERT_TRUE(t.wait_for([&] { return line_count(t.directory.read("SMITH.APP")) == 9; }));
         t.tmux("send-keys C-c");
         ASSERT_TRUE(t.wait_for_text("shell>")) << t.screen();
-        t.tmux("send-keys -l 'echo $? > status.txt'");
+        t.tmux("send-keys -l 'echo \"status: $?\"'");
         t.tmux("send-keys Enter");
-        ASSERT_TRUE(t.wait_for([&] { return !t.directory.read("status.txt").empty(); })) << t.screen();
+        EXPECT_TRUE(t.wait_for_text("status: 1")) << t.screen();
         const std::string file = t.directory.read("SMITH.APP");
         EXPECT_EQ(line_count(file), 9);
         EXPECT_TRUE(file == dodoveze::testing::worked_example_file().substr(0, file.size())) << file;
-        EXPECT_EQ(read_text_file(t.directory.path + "/status.txt"), "1\n");
     }
 }
 
