@@ -13,6 +13,7 @@
 #include <pty.h>
 #include <regex>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <termios.h>
@@ -157,6 +158,11 @@ struct PtyChild {
         pid = forkpty(&master, nullptr, nullptr, &size);
         if (pid == 0) {
             if (!directory.empty() && ::chdir(directory.c_str()) != 0) ::_exit(126);
+            // A signal whose default dumps core (SIGQUIT, a fault) ends the
+            // child at once instead of writing a core of a sanitizer's
+            // address space.
+            const rlimit no_core{0, 0};
+            ::setrlimit(RLIMIT_CORE, &no_core);
             for (const auto& [name, value] : environment) {
                 if (value == nullptr) {
                     ::unsetenv(name.c_str());
