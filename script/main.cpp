@@ -91,9 +91,11 @@ int main(int argc, char** argv) {
         // tune's last notes may still be sounding meanwhile.
         if (!close_terminal(*terminal, run->console.screen, error))
             std::fprintf(stderr, "dodoveze: %s\n", error.c_str());
-        const int signal_number = terminal_ending_signal(*terminal);
-        finish_sound_output(*sound, signal_number != 0);
-        if (signal_number != 0) end_by_signal(signal_number);
+        // A signal ends the process now, whatever the sound thread is doing
+        // (it may still be opening its device); the sound server sees the
+        // stream go with the process.
+        if (const int signal_number = terminal_ending_signal(*terminal)) end_by_signal(signal_number);
+        finish_sound_output(*sound, false);
         return outcome == Outcome::ended ? 0 : 1;
     } catch (const std::exception& failure) {
         terminal.reset();  // gives the terminal back as it was
