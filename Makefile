@@ -66,7 +66,14 @@ tsan:
 	@test -f build-tsan/CMakeCache.txt || cmake -S . -B build-tsan $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug \
 		-DDODOVEZE_SANITIZE=thread -DDODOVEZE_BENCHMARKS=OFF
 	cmake --build build-tsan -j $(JOBS)
-	cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --output-on-failure -j $(JOBS)
+	cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp" \
+		ctest --output-on-failure -j $(JOBS) -E "$(TSAN_SKIP)"
+
+# Under ThreadSanitizer a signal from outside can be held back until the
+# thread's next call into the sanitizer, and one that comes as the thread
+# enters a wait is then never acted on; the tests that send signals to the
+# program run in the other builds.
+TSAN_SKIP = RealTerminal\.(EverySignal|ATerminalThatStopsReading|Suspended|SigtermWhileTheTune)
 
 # Each libFuzzer target for FUZZ_SECONDS, from the seeds in tests/fuzz/corpus.
 FUZZ_SECONDS ?= 15
