@@ -59,11 +59,6 @@ void write_item(FileTable& table, int number, const std::string& bytes) {
     file.column = static_cast<std::uint16_t>(file.column + bytes.size());
 }
 
-bool is_regular(int fd) {
-    struct stat status {};
-    return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-}
-
 // Only regular files are ours: a FIFO, device, socket or directory under the
 // name is refused at once rather than opened (opening a FIFO would wait for a
 // writer, a device may act on being opened).
@@ -74,14 +69,15 @@ void refuse_if_not_regular(int directory, const std::string& host) {
     }
 }
 
-int open_file(FileTable& table, const std::string& host, int flags) {
+// Opens a regular file of the directory; `status` is then the file's.
+int open_file(FileTable& table, const std::string& host, int flags, struct stat& status) {
     refuse_if_not_regular(table.directory, host);
     // O_NOFOLLOW: a link in the directory must not lead a write elsewhere;
     // O_NONBLOCK: nothing put there meanwhile can make the open wait.
     const int fd =
         table.calls.open_at(table.directory, host.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     if (fd < 0) throw RunError{error_number_from_errno(errno)};
-    if (!is_regular(fd)) {
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         table.calls.close(fd);
         throw RunError{75};
     }
@@ -101,22 +97,22 @@ bool held_elsewhere(int fd) {
 // Opens a file for writing, emptied, without ever writing into a file that
 // another running copy holds or through another name of the same file.
 int open_output_file(FileTable& table, const std::string& host) {
-    int fd = open_file(table, host, O_WRONLY | O_CREAT);
     struct stat status {};
-    if (held_elsewhere(fd) || ::fstat(fd, &status) != 0) {
-        table.calls.close(fd);
-        throw RunError{70};
-    }
+    auto open_and_lock = [&](int flags) {
+        const int fd = open_file(table, host, flags, status);
+        if (held_elsewhere(fd)) {
+            table.calls.close(fd);
+            throw RunError{70};
+        }
+        return fd;
+    };
+    int fd = open_and_lock(O_WRONLY | O_CREAT);
     if (status.st_nlink > 1) {
         // Another link leads to this file (perhaps outside the directory):
         // that one keeps its content, and the name gets a new file.
         table.calls.close(fd);
         if (::unlinkat(table.directory, host.c_str(), 0) != 0) throw RunError{error_number_from_errno(errno)};
-        fd = open_file(table, host, O_WRONLY | O_CREAT | O_EXCL);
-        if (held_elsewhere(fd)) {
-            table.calls.close(fd);
-            throw RunError{70};
-        }
+        fd = open_and_lock(O_WRONLY | O_CREAT | O_EXCL);
     }
     if (::ftruncate(fd, 0) != 0) {
         const int number = error_number_from_errno(errno);
@@ -240,7 +236,8 @@ void file_open_input(FileTable& table, int number, const Text& name) {
     check_name(upper);
     OpenFile& file = unused(table, number);
     file = OpenFile{};
-    file.fd = open_file(table, resolve_host_name(table.directory, upper), O_RDONLY);
+    struct stat status {};
+    file.fd = open_file(table, resolve_host_name(table.directory, upper), O_RDONLY, status);
     file.for_input = true;
     char buffer[4096];
     for (;;) {

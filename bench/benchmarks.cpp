@@ -71,7 +71,7 @@ BENCHMARK(print_text_and_zone_tab);
 // cost model, or every cell between is sent again in its own attribute;
 // the state is the attribute current after each cell.
 std::size_t floor_bytes(const TerminalWriter& before, const Screen& screen) {
-    auto glyph = [](const Cell& cell) { return glyph_utf8(cell.code).size(); };
+    auto glyph = [&](const Cell& cell) { return glyph_bytes(before, cell.code).size(); };
     auto sgr = [&](int attribute) {
         return select_graphic_rendition(before.colors, static_cast<std::uint8_t>(attribute)).size();
     };

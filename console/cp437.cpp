@@ -78,10 +78,11 @@ long decode_utf8(std::string_view bytes) {
 
 std::string_view glyph_utf8(unsigned code) { return glyphs[code & 0xFF]; }
 
-char ascii_stand_in(unsigned code) { return ascii_stand_ins[code & 0xFF]; }
+std::string_view ascii_stand_in(unsigned code) { return std::string_view(&ascii_stand_ins[code & 0xFF], 1); }
 
-int cp437_from_utf8(std::string_view bytes) {
-    const long code_point = decode_utf8(bytes);
+int cp437_from_utf8(std::string_view bytes) { return cp437_from_code_point(decode_utf8(bytes)); }
+
+int cp437_from_code_point(long code_point) {
     if (code_point < 0) return -1;
     if (code_point < 0x80) return static_cast<int>(code_point);
     // Only the upper half and the house sign are taken from typed text: a typed

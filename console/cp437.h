@@ -9,9 +9,11 @@ namespace dodoveze {
 // The Unicode glyph of a screen cell's code, as UTF-8.
 std::string_view glyph_utf8(unsigned code);
 // A plain ASCII character standing in for the glyph of a code.
-char ascii_stand_in(unsigned code);
+std::string_view ascii_stand_in(unsigned code);
 // One complete UTF-8 character as a code 0 to 255, or -1 when it has none.
 int cp437_from_utf8(std::string_view bytes);
+// The same for a Unicode code point.
+int cp437_from_code_point(long code_point);
 // A text as UTF-8, codes below 128 as they are (for host file names).
 std::string cp437_to_utf8(std::string_view text);
 

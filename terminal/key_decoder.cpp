@@ -317,19 +317,9 @@ void decoder_use_locale(KeyDecoder& decoder) {
         const char c = static_cast<char>(byte);
         std::mbstate_t state{};
         wchar_t wide = 0;
-        int code = -1;
-        if (std::mbrtowc(&wide, &c, 1, &state) == 1) {
-            // The character as UTF-8, then as a code of the code page.
-            const auto point = static_cast<std::uint32_t>(wide);
-            std::string utf8;
-            if (point < 0x800) {
-                utf8 = {static_cast<char>(0xC0 | (point >> 6)), static_cast<char>(0x80 | (point & 0x3F))};
-            } else if (point < 0x10000) {
-                utf8 = {static_cast<char>(0xE0 | (point >> 12)), static_cast<char>(0x80 | ((point >> 6) & 0x3F)),
-                        static_cast<char>(0x80 | (point & 0x3F))};
-            }
-            if (point >= 0x80 && !utf8.empty()) code = cp437_from_utf8(utf8);
-        }
+        // The character of the locale's set (a Unicode code point in the C
+        // library), then its code of the code page.
+        const int code = std::mbrtowc(&wide, &c, 1, &state) == 1 ? cp437_from_code_point(static_cast<long>(wide)) : -1;
         decoder.high_bytes[byte - 0x80] = static_cast<std::uint8_t>(code >= 0x80 ? code : 0);
     }
 }

@@ -1,5 +1,6 @@
 #include "terminal/terminal.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -41,7 +42,6 @@ struct Terminal {
     // A blocked write waits for the terminal until this moment; -1: for as
     // long as nothing ends or suspends the run.
     std::int64_t write_deadline_ns = -1;
-    std::string restore_error;  // why the terminal's modes could not be restored
 };
 
 namespace {
@@ -98,6 +98,16 @@ std::int64_t monotonic_ns() {
 }
 
 std::int64_t now_ms() { return monotonic_ns() / 1000000; }
+
+// A ppoll timeout that ends at a monotonic moment (at once if it has passed);
+// null, to wait without end, for -1.
+timespec* timeout_until(std::int64_t deadline_ns, timespec& timeout) {
+    if (deadline_ns < 0) return nullptr;
+    const std::int64_t remaining = std::max<std::int64_t>(0, deadline_ns - monotonic_ns());
+    timeout.tv_sec = remaining / 1000000000;
+    timeout.tv_nsec = remaining % 1000000000;
+    return &timeout;
+}
 
 // How long a run that a signal ends may still spend on its last bytes.
 constexpr std::int64_t ending_grace_ns = 50'000'000;
@@ -229,19 +239,14 @@ bool interrupted() { return signal_state.ending != 0 || signal_state.suspend != 
 // program), at the write deadline, or when the terminal is gone.
 bool wait_writable(Terminal& terminal) {
     for (;;) {
-        timespec timeout{};
-        timespec* timeout_pointer = nullptr;
-        if (terminal.write_deadline_ns >= 0) {
-            const std::int64_t remaining = terminal.write_deadline_ns - monotonic_ns();
-            if (remaining <= 0) return false;
-            timeout.tv_sec = remaining / 1000000000;
-            timeout.tv_nsec = remaining % 1000000000;
-            timeout_pointer = &timeout;
-        } else if (interrupted()) {
+        if (terminal.write_deadline_ns >= 0 ? monotonic_ns() >= terminal.write_deadline_ns : interrupted()) {
             return false;
         }
+        timespec timeout{};
         pollfd entries[2] = {{terminal.fd, POLLOUT, 0}, {terminal.wake_pipe[0], POLLIN, 0}};
-        if (::ppoll(entries, 2, timeout_pointer, nullptr) < 0 && errno != EINTR) return false;
+        if (::ppoll(entries, 2, timeout_until(terminal.write_deadline_ns, timeout), nullptr) < 0 && errno != EINTR) {
+            return false;
+        }
         if (entries[1].revents & POLLIN) drain_wake_pipe(terminal);
         if (entries[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
             terminal.hung_up = true;
@@ -399,8 +404,7 @@ TerminalHandle open_terminal(std::string& error) {
     prepare_restore(Screen{});
     install_handlers(terminal->job_control);
 
-    terminal->writer.colors =
-        color_mode_from_environment(std::getenv("TERM"), std::getenv("COLORTERM"), std::getenv("NO_COLOR"));
+    terminal->writer.colors = color_mode_from_environment(term, std::getenv("COLORTERM"), std::getenv("NO_COLOR"));
     // A locale without UTF-8: what is shown is plain ASCII, what is typed is
     // read in the locale's character set.
     decoder_use_locale(terminal->decoder);
@@ -409,9 +413,7 @@ TerminalHandle open_terminal(std::string& error) {
         const long ms = std::strtol(delay, nullptr, 10);
         if (ms > 0 && ms < 10000) terminal->decoder.escape_delay_ms = ms;
     }
-    take_over(*terminal);
-    read_size(*terminal);
-    signal_state.resized = 0;
+    take_over(*terminal);  // the first update reads the size
     return terminal;
 }
 
@@ -494,19 +496,11 @@ void terminal_wait(Terminal& terminal, std::int64_t deadline_ns, bool take_input
     const std::int64_t escape = decoder_deadline(terminal.decoder);
     if (escape >= 0 && (deadline < 0 || escape * 1000000 < deadline)) deadline = escape * 1000000;
     timespec timeout{};
-    timespec* timeout_pointer = nullptr;
-    if (deadline >= 0) {
-        std::int64_t remaining = deadline - monotonic_ns();
-        if (remaining < 0) remaining = 0;
-        timeout.tv_sec = remaining / 1000000000;
-        timeout.tv_nsec = remaining % 1000000000;
-        timeout_pointer = &timeout;
-    }
     // With no room for keys, input is not waited for (it would wake us at
     // once, again and again); a hang-up still is.
     const short input = take_input && terminal.decoded.empty() ? POLLIN : 0;
     pollfd entries[2] = {{terminal.fd, input, 0}, {terminal.wake_pipe[0], POLLIN, 0}};
-    ::ppoll(entries, 2, timeout_pointer, nullptr);
+    ::ppoll(entries, 2, timeout_until(deadline, timeout), nullptr);
     if (entries[1].revents & POLLIN) drain_wake_pipe(terminal);
     if (entries[0].revents & POLLIN) terminal.readable = true;
     if (entries[0].revents & (POLLHUP | POLLERR | POLLNVAL)) terminal.hung_up = true;

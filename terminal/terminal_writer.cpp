@@ -1,7 +1,6 @@
 #include "terminal/terminal_writer.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 #include "console/cp437.h"
@@ -96,6 +95,18 @@ Move cheapest_move(const TerminalWriter& writer, const Screen& screen, int row, 
     return shorter(best, horizontal);
 }
 
+// Brings the cursor to (row, column) the cheapest way, if it is not there;
+// cells sent again on the way are shown from then on.
+void move_cursor_to(TerminalWriter& writer, const Screen& screen, int row, int column, std::string& out) {
+    if (writer.cursor_row == row && writer.cursor_column == column) return;
+    const Move move = cheapest_move(writer, screen, row, column);
+    for (int k = move.rewritten_from; k < move.rewritten_to; ++k)
+        writer.shown[index_of(row, k)] = screen.at(row, k);
+    out += move.bytes;
+    writer.cursor_row = row;
+    writer.cursor_column = column;
+}
+
 }  // namespace
 
 ColorMode color_mode_from_environment(const char* term, const char* colorterm, const char* no_color) {
@@ -147,14 +158,7 @@ void writer_forget(TerminalWriter& writer) {
 }
 
 std::string_view glyph_bytes(const TerminalWriter& writer, unsigned code) {
-    if (!writer.ascii) return glyph_utf8(code);
-    static const std::array<char, 256> stand_ins = [] {
-        std::array<char, 256> table{};
-        for (unsigned c = 0; c < 256; ++c)
-            table[c] = ascii_stand_in(c);
-        return table;
-    }();
-    return std::string_view(&stand_ins[code & 0xFF], 1);
+    return writer.ascii ? ascii_stand_in(code) : glyph_utf8(code);
 }
 
 std::string cursor_move(const TerminalWriter& writer, const Screen& screen, int row, int column) {
@@ -174,12 +178,7 @@ std::string render_update(TerminalWriter& writer, const Screen& screen) {
         for (int c = 1; c <= screen_columns; ++c) {
             const Cell& cell = screen.at(r, c);
             if (!repaint && writer.shown[index_of(r, c)] == cell) continue;
-            if (writer.cursor_row != r || writer.cursor_column != c) {
-                const Move move = cheapest_move(writer, screen, r, c);
-                for (int k = move.rewritten_from; k < move.rewritten_to; ++k)
-                    writer.shown[index_of(r, k)] = screen.at(r, k);
-                out += move.bytes;
-            }
+            move_cursor_to(writer, screen, r, c, out);
             if (writer.attribute != cell.attribute) {
                 out += select_graphic_rendition(writer.colors, cell.attribute);
                 writer.attribute = cell.attribute;
@@ -193,15 +192,7 @@ std::string render_update(TerminalWriter& writer, const Screen& screen) {
         }
     }
     if (screen.cursor_visible) {
-        if (writer.cursor_row != screen.row || writer.cursor_column != screen.column) {
-            const Move move = cheapest_move(writer, screen, screen.row, screen.column);
-            for (int k = move.rewritten_from; k < move.rewritten_to; ++k) {
-                writer.shown[index_of(screen.row, k)] = screen.at(screen.row, k);
-            }
-            out += move.bytes;
-            writer.cursor_row = screen.row;
-            writer.cursor_column = screen.column;
-        }
+        move_cursor_to(writer, screen, screen.row, screen.column, out);
         if (writer.cursor_visible != 1) out += "\x1b[?25h";
         writer.cursor_visible = 1;
     } else {
