@@ -7,9 +7,6 @@
 
 namespace dodoveze {
 
-constexpr int temporary_file = 1;
-constexpr int application_file = 2;
-
 // Names the file after the last name through ZARVO.TMP and creates it as
 // file 2. `on_step` is told each step's number (1 to 8) before it runs, so a
 // failure can name its step.

@@ -65,21 +65,23 @@ void write_item(FileTable& table, int number, const std::string& bytes) {
 void refuse_if_not_regular(int directory, const std::string& host) {
     struct stat status {};
     if (::fstatat(directory, host.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(status.st_mode)) {
-        throw RunError{75};
+        throw RunError{75, host + " is not a regular file; remove it and run again"};
     }
 }
 
+FileIdentity identity_of(const struct stat& status) { return FileIdentity{status.st_dev, status.st_ino}; }
+
 // Opens a regular file of the directory; `status` is then the file's.
-int open_file(FileTable& table, const std::string& host, int flags, struct stat& status) {
+int open_file(FileTable& table, const std::string& host, int flags, mode_t mode, struct stat& status) {
     refuse_if_not_regular(table.directory, host);
     // O_NOFOLLOW: a link in the directory must not lead a write elsewhere;
     // O_NONBLOCK: nothing put there meanwhile can make the open wait.
     const int fd =
-        table.calls.open_at(table.directory, host.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+        table.calls.open_at(table.directory, host.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, mode);
     if (fd < 0) throw RunError{error_number_from_errno(errno)};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         table.calls.close(fd);
-        throw RunError{75};
+        throw RunError{75, host + " is not a regular file; remove it and run again"};
     }
     return fd;
 }
@@ -94,32 +96,54 @@ bool held_elsewhere(int fd) {
     return false;
 }
 
-// Opens a file for writing, emptied, without ever writing into a file that
-// another running copy holds or through another name of the same file.
-int open_output_file(FileTable& table, const std::string& host) {
+// Makes room for a new file under the name: a regular file there is removed,
+// unless a running copy of the program holds it, or (for a private file) it
+// is another user's. Nothing is opened for writing here, so nothing that
+// another user left under the name is ever written.
+void remove_old_file(FileTable& table, const std::string& host, bool only_own) {
     struct stat status {};
-    auto open_and_lock = [&](int flags) {
-        const int fd = open_file(table, host, flags, status);
-        if (held_elsewhere(fd)) {
-            table.calls.close(fd);
-            throw RunError{70};
+    if (::fstatat(table.directory, host.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return;  // nothing there
+    if (!S_ISREG(status.st_mode)) throw RunError{75, host + " is not a regular file; remove it and run again"};
+    const bool others = status.st_uid != ::geteuid();
+    if (only_own && others) throw RunError{75, host + " belongs to another user; remove it and run again"};
+    // A copy still writing the file holds its lock. (Reading only: a file we
+    // may not read cannot be one of our copies' files.)
+    const int fd =
+        table.calls.open_at(table.directory, host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0);
+    if (fd >= 0) {
+        const bool held = held_elsewhere(fd);
+        table.calls.close(fd);
+        if (held) throw RunError{70, host + " is being written by another copy of the program"};
+    }
+    if (::unlinkat(table.directory, host.c_str(), 0) != 0 && errno != ENOENT) {
+        const int error = errno;
+        if (others && (error == EPERM || error == EACCES)) {
+            throw RunError{75, host + " belongs to another user; remove it and run again"};
         }
+        throw RunError{error_number_from_errno(error)};
+    }
+}
+
+// Creates the file anew (exclusively, so nothing put under the name meanwhile
+// is opened) and locks it, so that another copy leaves it alone.
+int create_new_file(FileTable& table, const std::string& host, bool private_file) {
+    // A few tries: something may appear under the name between the removal
+    // and the creation, and is then looked at again.
+    for (int attempt = 0;; ++attempt) {
+        remove_old_file(table, host, private_file);
+        struct stat status {};
+        const int flags = O_WRONLY | O_CREAT | O_EXCL;
+        const int fd = table.calls.open_at(table.directory, host.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
+                                           private_file ? 0600 : 0666);
+        if (fd < 0 && errno == EEXIST && attempt < 3) continue;
+        if (fd < 0) throw RunError{error_number_from_errno(errno)};
+        if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+            table.calls.close(fd);
+            throw RunError{75};
+        }
+        held_elsewhere(fd);  // a new file: the lock is free
         return fd;
-    };
-    int fd = open_and_lock(O_WRONLY | O_CREAT);
-    if (status.st_nlink > 1) {
-        // Another link leads to this file (perhaps outside the directory):
-        // that one keeps its content, and the name gets a new file.
-        table.calls.close(fd);
-        if (::unlinkat(table.directory, host.c_str(), 0) != 0) throw RunError{error_number_from_errno(errno)};
-        fd = open_and_lock(O_WRONLY | O_CREAT | O_EXCL);
     }
-    if (::ftruncate(fd, 0) != 0) {
-        const int number = error_number_from_errno(errno);
-        table.calls.close(fd);
-        throw RunError{number};
-    }
-    return fd;
 }
 
 }  // namespace
@@ -151,7 +175,7 @@ void file_open_output(FileTable& table, int number, const Text& name) {
     OpenFile& file = unused(table, number);
     file = OpenFile{};
     const std::string host = resolve_host_name(table.directory, upper);
-    file.fd = open_output_file(table, host);
+    file.fd = create_new_file(table, host, number == temporary_file);
     file.host_name = host;
 }
 
@@ -175,7 +199,7 @@ DirectoryLock::DirectoryLock(const FileTable& table) {
         if (std::chrono::steady_clock::now() > give_up) {
             ::close(fd);
             fd = -1;
-            throw RunError{70};
+            throw RunError{70, "another program holds a lock on the directory"};
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -214,6 +238,10 @@ void file_close(FileTable& table, int number) {
     if (file == nullptr) return;
     const int fd = file->fd;
     const bool output = !file->for_input;
+    struct stat status {};
+    if (fd >= 0 && output && ::fstat(fd, &status) == 0) {
+        table.last_closed = ClosedFile{file->host_name, identity_of(status)};
+    }
     *file = OpenFile{};
     // A file system may report a write's failure only now (a network file
     // system, a quota): for a file written, that ends the run like any other
@@ -237,11 +265,17 @@ void file_open_input(FileTable& table, int number, const Text& name) {
     OpenFile& file = unused(table, number);
     file = OpenFile{};
     struct stat status {};
-    file.fd = open_file(table, resolve_host_name(table.directory, upper), O_RDONLY, status);
+    const std::string host = resolve_host_name(table.directory, upper);
+    file.fd = open_file(table, host, O_RDONLY, 0, status);
     file.for_input = true;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
+    file.host_name = host;
+    if (host == table.last_closed.host_name && identity_of(status) != table.last_closed.identity) {
+        file_close(table, number);
+        throw RunError{53, host + " was replaced by another file while the program used it"};
+    }
+    char buffer[input_read_limit];
+    while (file.content.size() < input_read_limit) {
+        const ssize_t n = ::read(file.fd, buffer, input_read_limit - file.content.size());
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             const int number_for_error = error_number_from_errno(errno);

@@ -22,21 +22,52 @@ struct FileSystemCalls {
     std::function<int(int fd)> close = ::close;
 };
 
+// Which file a descriptor is, to tell it from whatever a name leads to later.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
 struct OpenFile {
     int fd = -1;
     bool for_input = false;
     std::uint16_t column = 0;  // bytes since the last line end, for the zone tab
     std::string content;  // an input file's bytes
     std::size_t position = 0;  // the read position in them
-    std::string host_name;  // an output file's name in the directory
+    std::string host_name;  // the file's name in the directory
+};
+
+// The output file last closed, so that a file read back under that name is
+// known to be the very one written, not one put there since.
+struct ClosedFile {
+    std::string host_name;
+    FileIdentity identity;
 };
 
 struct FileTable {
     int directory = AT_FDCWD;  // where plain names lie: the current directory
     FileSystemCalls calls;
     std::array<OpenFile, 3> files{};  // numbers 1 and 2
+    ClosedFile last_closed;
 };
 
+// File 1 is the temporary file and file 2 the application file; both are
+// always new files of the program's user (see file_open_output).
+constexpr int temporary_file = 1;
+constexpr int application_file = 2;
+
+// An input file is read no further than the longest line the program ever
+// writes to one: the longest answer, a whole zone of blanks, ".APP" and the
+// line end. Whatever else a file holds is never read into memory.
+constexpr std::size_t input_read_limit = 255 + 14 + 4 + 2;
+
+// Creates a new file under the name, never writing into one already there:
+// a regular file of that name is removed first and the name given a new file
+// of the program's user, unless another running copy holds it (70). The
+// temporary file is private (mode 0600) and only the program user's own
+// leftover is removed: another user's is refused (75). Anything other than a
+// regular file is refused (75).
 void file_open_output(FileTable& table, int number, const Text& name);
 void file_print_text(FileTable& table, int number, const Text& text);
 void file_print_zone_tab(FileTable& table, int number);
@@ -47,6 +78,8 @@ void file_close(FileTable& table, int number);
 // its name: deleted, renamed, or its directory removed.
 void file_check_in_place(FileTable& table, int number);
 void file_close_all(FileTable& table);
+// Opens a file for reading; one that the run wrote and closed under the same
+// name must still be that file (53 when the name leads elsewhere now).
 void file_open_input(FileTable& table, int number, const Text& name);
 Text file_read_item(FileTable& table, int number);
 void file_delete(FileTable& table, const Text& name);

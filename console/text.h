@@ -9,9 +9,12 @@ namespace dodoveze {
 using Text = std::string;
 
 // A failing console, value or file operation raises its error number; the
-// program flow turns it into the fatal report.
+// program flow turns it into the fatal report. Where the operation knows what
+// stands in the way (another user's file, a lock), cause says so in a line
+// for stderr, once the terminal is given back; the screen shows the number only.
 struct RunError {
     int number;
+    std::string cause{};
 };
 
 enum class Order { less, equal, greater };

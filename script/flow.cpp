@@ -153,6 +153,7 @@ Outcome run_program(Run& run) {
         try {
             run_flow(run);
         } catch (const RunError& error) {
+            run.failure_cause = error.cause;
             report_fatal_error(run.console, error.number, run.program_counter);
         }
     } catch (const EndOfRun& end) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <string>
 #include <unistd.h>
 
 #include "host/real_host.h"
@@ -39,6 +40,15 @@ void open_missing_standard_descriptors() {
     pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
     std::raise(number);
     std::_Exit(128 + number);  // a signal whose default does not end the process
+}
+
+// A file name in a message holds what was typed as the last name: control
+// characters in it must not reach the terminal as such.
+std::string printable(std::string text) {
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    }
+    return text;
 }
 
 constexpr const char* usage = "usage: dodoveze [--help | --version]";
@@ -91,6 +101,7 @@ int main(int argc, char** argv) {
         // tune's last notes may still be sounding meanwhile.
         if (!close_terminal(*terminal, run->console.screen, error))
             std::fprintf(stderr, "dodoveze: %s\n", error.c_str());
+        if (!run->failure_cause.empty()) std::fprintf(stderr, "dodoveze: %s\n", printable(run->failure_cause).c_str());
         // A signal ends the process now, whatever the sound thread is doing
         // (it may still be opening its device); the sound server sees the
         // stream go with the process.

@@ -15,6 +15,9 @@ struct Run {
     Text app_file_name;
     // Names the step being run, for the fatal report: see flow.cpp.
     int program_counter = 0;
+    // What stood in the way of a failed step, when it is known: said on
+    // stderr after the terminal is given back.
+    std::string failure_cause;
 };
 
 // Runs the form from the first screen to the end; returns how it ended. The

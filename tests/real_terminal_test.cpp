@@ -366,6 +366,30 @@ TEST(RealTerminal, AnAsteriskInTheLastNameIsReportedAndLeavesNoFile) {
     EXPECT_EQ(read_text_file(t.directory.path + "/before.txt"), read_text_file(t.directory.path + "/after.txt"));
 }
 
+TEST(RealTerminal, WhatStandsInTheWayIsNamedOnStderrAfterTheReport) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to leave a file as another user";
+    Tmux t;
+    ::chmod(t.directory.path.c_str(), 01777);
+    // Another user's temporary file, as a user sharing the directory leaves it.
+    ASSERT_EQ(std::system(("setpriv --reuid=65534 --regid=65534 --clear-groups -- sh -c 'echo x > " + t.directory.path +
+                           "/ZARVO.TMP'")
+                              .c_str()),
+              0);
+    start_and_type(t, 2);
+    send_answer(t, "013\rJohn\rSmith\r");
+    ASSERT_TRUE(t.wait_for_exit()) << t.screen();
+    const std::string screen = t.screen();
+    const std::size_t report = screen.find("\nError 75 at pgm-ctr: 3061 ");
+    ASSERT_NE(report, std::string::npos) << screen;
+    // On the row below the report, once the terminal is given back.
+    const std::size_t next_row = screen.find('\n', report + 1) + 1;
+    EXPECT_EQ(screen.substr(next_row, screen.find('\n', next_row) - next_row),
+              "dodoveze: ZARVO.TMP belongs to another user; remove it and run again")
+        << screen;
+    EXPECT_EQ(read_text_file(t.directory.path + "/ZARVO.TMP"), "x\n");
+    EXPECT_EQ(read_text_file(t.directory.path + "/status.txt"), "1\n");
+}
+
 TEST(RealTerminal, ClosingTheTerminalAtAKeyAnswerEndsTheProgramAndKeepsTheFile) {
     Tmux t;
     start_and_type(t, 6);
