@@ -106,8 +106,13 @@ int main(int argc, char** argv) {
         // (it may still be opening its device); the sound server sees the
         // stream go with the process.
         if (const int signal_number = terminal_ending_signal(*terminal)) end_by_signal(signal_number);
-        finish_sound_output(*sound, false);
-        return outcome == Outcome::ended ? 0 : 1;
+        const int status = outcome == Outcome::ended ? 0 : 1;
+        if (!finish_sound_output(*sound, false)) {
+            // The sound thread is held up in a device that does not answer.
+            std::fflush(nullptr);
+            std::_Exit(status);
+        }
+        return status;
     } catch (const std::exception& failure) {
         terminal.reset();  // gives the terminal back as it was
         std::fprintf(stderr, "dodoveze: %s\n", failure.what());

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <csignal>
 #include <mutex>
 #include <string>
@@ -33,6 +34,9 @@ constexpr double idle_stop_seconds = 3.0;
 // this, and more if the device holds more.
 constexpr double least_delay_seconds = 0.02;
 constexpr double margin_seconds = 0.004;
+// How long the end of a run waits for a sound thread held up in a device
+// that does not answer (a sound server that accepts and never replies).
+constexpr auto worker_end_limit = std::chrono::milliseconds(500);
 // Larger differences between the running sample count and the device's
 // clock are corrected by a jump.
 constexpr double resync_seconds = 0.02;
@@ -68,9 +72,13 @@ struct SoundOutput {
     std::string device_name = "none";
     bool has_device = false;
 
+    bool worker_done = false;
+    std::condition_variable worker_ended;
+
     std::atomic<bool> streaming{false};
     int wake_fd = -1;  // an eventfd: wakes the sound thread
     std::thread worker;
+    bool abandoned = false;  // the worker was left behind in a device that does not answer
 };
 
 namespace {
@@ -173,7 +181,7 @@ void stream_tones(SoundOutput& sound, SoundDevice& device) {
     if (last_tone_heard(sound) == last_heard) sound.want_running = false;
 }
 
-void run_worker(SoundOutput& sound) {
+void serve_tones(SoundOutput& sound) {
     SoundDeviceHandle device = open_default_device();
     {
         std::lock_guard lock(sound.mutex);
@@ -206,6 +214,13 @@ void run_worker(SoundOutput& sound) {
             sound.has_device = false;
         }
     }
+}
+
+void run_worker(SoundOutput& sound) {
+    serve_tones(sound);
+    std::lock_guard lock(sound.mutex);
+    sound.worker_done = true;
+    sound.worker_ended.notify_all();
 }
 
 void push(SoundOutput& sound, const ToneEvent& event, std::int64_t end_unit) {
@@ -296,7 +311,7 @@ void sound_stopped(SoundOutput& sound, std::int64_t unit) {
     push(sound, event, unit);
 }
 
-void finish_sound_output(SoundOutput& sound, bool promptly) {
+bool finish_sound_output(SoundOutput& sound, bool promptly) {
     if (!promptly) {
         // The device plays behind the schedule: let it catch up with the last tone.
         const double limit = monotonic_seconds() + 1.5;
@@ -311,17 +326,24 @@ void finish_sound_output(SoundOutput& sound, bool promptly) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
-    {
-        std::lock_guard lock(sound.mutex);
-        sound.quitting = true;
-    }
+    std::unique_lock lock(sound.mutex);
+    sound.quitting = true;
     wake(sound);
-    if (sound.worker.joinable()) sound.worker.join();
+    if (!sound.worker.joinable()) return !sound.abandoned;
+    if (!sound.worker_ended.wait_for(lock, worker_end_limit, [&] { return sound.worker_done; })) {
+        sound.worker.detach();
+        sound.abandoned = true;
+        return false;
+    }
+    lock.unlock();
+    sound.worker.join();
+    return true;
 }
 
 void SoundOutputDeleter::operator()(SoundOutput* sound) const {
     if (sound == nullptr) return;
-    finish_sound_output(*sound, true);
+    // A worker left behind still uses the output: it goes with the process.
+    if (!finish_sound_output(*sound, true)) return;
     if (sound->wake_fd >= 0) ::close(sound->wake_fd);
     delete sound;
 }

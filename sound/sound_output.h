@@ -31,8 +31,11 @@ SoundOutputHandle sound_output_without_device(std::int64_t clock_origin_ns, int 
 void sound_tone_queued(SoundOutput& sound, const ScheduledTone& tone);
 void sound_stopped(SoundOutput& sound, std::int64_t unit);
 // Lets the last tones be heard (up to a second and a half), then closes the
-// device; promptly: closes it at once.
-void finish_sound_output(SoundOutput& sound, bool promptly);
+// device; promptly: closes it at once. Never waits long on a device that does
+// not answer: when the sound thread is still held up in it after half a
+// second, it is left behind and false returned; the caller should then end
+// the process with _Exit, as the thread still uses the output.
+bool finish_sound_output(SoundOutput& sound, bool promptly);
 
 // The schedule's sample (sample 0 is the start of tone unit 0) that is heard
 // at a monotonic time.

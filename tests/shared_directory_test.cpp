@@ -30,8 +30,8 @@ pid_t start_as_other_user(const std::string& directory, const std::string& comma
     const std::string uid = "--reuid=" + std::to_string(other_user);
     const std::string gid = "--regid=" + std::to_string(other_user);
     const std::string script = "cd '" + directory + "' && " + command;
-    std::vector<const char*> argv = {"setpriv", uid.c_str(), gid.c_str(), "--clear-groups", "--", "sh", "-c",
-                                     script.c_str(), nullptr};
+    std::vector<const char*> argv = {"setpriv", uid.c_str(), gid.c_str(),    "--clear-groups", "--",
+                                     "sh",      "-c",        script.c_str(), nullptr};
     // A process group of its own, so that everything it starts can be ended.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -68,7 +68,7 @@ FileStatus status_of(const TempDirectory& directory, const std::string& name) {
 void make_shared(const TempDirectory& directory) { ::fchmod(directory.fd, 01777); }
 
 // Root runs the form; the other user needs setpriv and a user to become.
-#define NEEDS_ROOT_AND_ANOTHER_USER()                                                      \
+#define NEEDS_ROOT_AND_ANOTHER_USER() \
     if (::geteuid() != 0 || !as_other_user("/", "true")) GTEST_SKIP() << "needs root and setpriv"
 
 // Pages 1 and 2 of the worked example, then page 3 with the last name Smith.
@@ -84,8 +84,8 @@ TEST(SharedDirectory, AnotherUsersTemporaryFileIsNeitherReadNorWritten) {
     Headless run;
     make_shared(run.directory);
     // The name read back would be NOTES, and the application would go there.
-    ASSERT_TRUE(as_other_user(run.directory.path,
-                              "umask 0; printf 'NOTES,\\r\\n' > ZARVO.TMP && printf 'mine\\n' > NOTES"));
+    ASSERT_TRUE(
+        as_other_user(run.directory.path, "umask 0; printf 'NOTES,\\r\\n' > ZARVO.TMP && printf 'mine\\n' > NOTES"));
     type_up_to_last_name(run);
     EXPECT_EQ(run.start(), Outcome::fatal_error);
     EXPECT_EQ(cells(run.screen(), 15, 1, 25), "Error 75 at pgm-ctr: 3061");
@@ -188,10 +188,10 @@ TEST(SharedDirectory, ARacingUserNeverGetsTheirNameReadBackOrTheirFileWritten) {
     ASSERT_TRUE(as_other_user(directory.path, "umask 0; printf 'mine\\n' > NOTES"));
     // The other user creates ZARVO.TMP with their name in it, writes it into
     // whatever is there and removes it again, as fast as a shell can.
-    const pid_t racer = start_as_other_user(
-        directory.path,
-        "umask 0; while :; do (set -C; printf 'NOTES,\\r\\n' > ZARVO.TMP) 2>/dev/null;"
-        " printf 'NOTES,' 2>/dev/null 1<> ZARVO.TMP; rm -f ZARVO.TMP 2>/dev/null; done");
+    const pid_t racer =
+        start_as_other_user(directory.path,
+                            "umask 0; while :; do (set -C; printf 'NOTES,\\r\\n' > ZARVO.TMP) 2>/dev/null;"
+                            " printf 'NOTES,' 2>/dev/null 1<> ZARVO.TMP; rm -f ZARVO.TMP 2>/dev/null; done");
     ASSERT_GT(racer, 0);
     int named = 0;
     int refused = 0;

@@ -33,7 +33,7 @@ int main() {
     const std::int64_t start = console.now();
     const std::vector<ScheduledTone> real = play(console);
     const double seconds = static_cast<double>(console.now() - start) / timer_hz;
-    finish_sound_output(*sound, false);
+    const bool sound_finished = finish_sound_output(*sound, false);
 
     testing::HeadlessHost exact_host(start);
     Console exact(exact_host);
@@ -44,5 +44,10 @@ int main() {
     }
     std::printf("played %zu tones in %.3f s; tone starts within %lld units of the exact schedule\n", real.size(),
                 seconds, static_cast<long long>(worst));
-    return real.size() == expected.size() ? 0 : 1;
+    const int status = real.size() == expected.size() ? 0 : 1;
+    if (!sound_finished) {
+        std::fflush(nullptr);
+        std::_Exit(status);  // the sound thread is held up in a device that does not answer
+    }
+    return status;
 }

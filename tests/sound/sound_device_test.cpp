@@ -24,7 +24,10 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -379,6 +382,35 @@ TEST(SoundDevices, WithoutAServerAlsasDefaultDeviceIsFedTheSchedule) {
     std::system(("rm -rf '" + dir + "'").c_str());
 }
 
+// A sound server that takes every connection and never says a word.
+struct SilentServer {
+    explicit SilentServer(const std::string& path) {
+        listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+        ::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        ::listen(listener, 64);
+        thread = std::thread([this] {
+            while (!stopping) {
+                pollfd ready{listener, POLLIN, 0};
+                if (::poll(&ready, 1, 20) == 1) accepted.push_back(::accept(listener, nullptr, nullptr));
+            }
+        });
+    }
+    ~SilentServer() {
+        stopping = true;
+        thread.join();
+        for (const int fd : accepted)
+            ::close(fd);
+        ::close(listener);
+    }
+    int listener = -1;
+    std::atomic<bool> stopping{false};
+    std::vector<int> accepted;
+    std::thread thread;
+};
+
 TEST(SoundDevices, WithNoDeviceOrABrokenOneTheTonesGoOnUnheardAndNothingIsPrinted) {
     const std::string dir = temporary_directory();
     std::ofstream(dir + "/empty.conf");
@@ -403,7 +435,12 @@ TEST(SoundDevices, WithNoDeviceOrABrokenOneTheTonesGoOnUnheardAndNothingIsPrinte
          {{"PULSE_SERVER", nowhere}, {"ALSA_CONFIG_PATH", dir + "/garbage.conf"}},
          true},
         {"a server address that leads nowhere, ALSA as installed", {{"PULSE_SERVER", "tcp:127.0.0.1:9"}}, false},
+        // ALSA's default may lead to the same silent server.
+        {"a server that accepts and never answers, ALSA as installed",
+         {{"PULSE_SERVER", "unix:" + dir + "/silent"}},
+         false},
     };
+    const SilentServer silent(dir + "/silent");
     for (const Case& c : cases) {
         const ProbeRun run = run_probe(dir, {"bell"}, c.env);
         EXPECT_EQ(run.status, 0) << c.name;

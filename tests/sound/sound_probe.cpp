@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
         sound_tone_queued(*sound, q.tone);
         late_ms = static_cast<double>(monotonic_ns() - due) / 1e6;
     }
-    finish_sound_output(*sound, false);
+    const bool sound_finished = finish_sound_output(*sound, false);
     std::printf("device %s\n", sound_output_device(*sound).c_str());
     std::printf("origin_ns %lld\n", static_cast<long long>(origin_ns));
     for (const QueuedTone& q : tones) {
@@ -87,5 +87,9 @@ int main(int argc, char** argv) {
                     static_cast<long long>(q.tone.length));
     }
     std::printf("late_ms %.3f\n", late_ms);
+    if (!sound_finished) {
+        std::fflush(nullptr);
+        std::_Exit(0);  // the sound thread is held up in a device that does not answer
+    }
     return 0;
 }
