@@ -18,10 +18,13 @@ namespace {
 
 // A server that does not answer within this long is taken as absent.
 constexpr double answer_timeout_seconds = 2.0;
-// The latency asked for: what the server holds ahead of playing, its own
-// share included. The server asks for more in steps of the request size.
-constexpr double target_seconds = 0.03;
-constexpr double request_seconds = 0.015;
+// What the stream holds: the server asks for more in steps of the request
+// size and plays a request's worth ahead of the ear (its own buffer), so a
+// sample written more than that ahead can still be rewritten.
+constexpr double held_seconds = 0.25;
+constexpr double request_seconds = 0.01;
+// Kept clear of what the server is about to play.
+constexpr double rewrite_guard_seconds = 0.005;
 
 class PulseDevice final : public SoundDevice {
 public:
@@ -66,11 +69,16 @@ public:
         if (stream_ == nullptr) return false;
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<std::uint32_t>(-1);
-        attr.tlength = bytes(target_seconds);
-        attr.prebuf = static_cast<std::uint32_t>(-1);
+        attr.tlength = bytes(held_seconds);
+        // Playing starts at once and never pauses for want of samples: an
+        // underrun is silence in its place, and every sample written stays
+        // at its own moment.
+        attr.prebuf = 0;
         attr.minreq = bytes(request_seconds);
         attr.fragsize = static_cast<std::uint32_t>(-1);
-        const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING |
+        // Early requests: the server's own buffer is one request, however
+        // much the stream holds.
+        const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_EARLY_REQUESTS | PA_STREAM_INTERPOLATE_TIMING |
                                                           PA_STREAM_AUTO_TIMING_UPDATE);
         if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0 ||
             !run_until([&] { return pa_stream_get_state(stream_) != PA_STREAM_CREATING; }) ||
@@ -78,36 +86,57 @@ public:
             stop();
             return false;
         }
+        // Where the stream stands, before anything is written to it.
+        finish(pa_stream_update_timing_info(stream_, nullptr, nullptr));
         const pa_buffer_attr* granted = pa_stream_get_buffer_attr(stream_);
-        buffer_ = granted == nullptr
-                      ? target_seconds
-                      : static_cast<double>(granted->tlength) / sizeof(float) / static_cast<double>(rate_);
+        buffer_ = granted == nullptr ? held_seconds : seconds(granted->tlength);
         request_bytes_ = granted == nullptr ? bytes(request_seconds) : granted->minreq;
+        ahead_of_ear_ = seconds(static_cast<std::uint32_t>(request_bytes_)) + rewrite_guard_seconds;
+        pending_rewind_ = 0;
         return true;
     }
 
     double buffer_seconds() const override { return buffer_; }
 
+    // The stream is kept holding its whole length ahead, by its own timing
+    // rather than the server's requests (which count a rewrite as more
+    // written), a request's worth at a time.
     std::size_t frames_wanted() override {
         if (stream_ == nullptr) return 0;
-        const std::size_t bytes = pa_stream_writable_size(stream_);
-        // Less than a request's worth comes with other news from the server;
-        // waiting for a whole request keeps the writes few.
-        return bytes == static_cast<std::size_t>(-1) || bytes < request_bytes_ ? 0 : bytes / sizeof(float);
+        const double ahead = written_ahead_seconds();
+        if (ahead < 0) return 0;
+        const double net = ahead - static_cast<double>(pending_rewind_) / rate_;
+        const auto missing = static_cast<std::int64_t>((buffer_ - net) * rate_);
+        if (missing < static_cast<std::int64_t>(request_bytes_ / sizeof(float)) && pending_rewind_ == 0) return 0;
+        return static_cast<std::size_t>(std::max<std::int64_t>(missing, 0));
     }
 
     double latency_seconds() override {
-        pa_usec_t latency = 0;
-        int negative = 0;
-        if (stream_ == nullptr || pa_stream_get_latency(stream_, &latency, &negative) < 0) return -1;
-        return negative != 0 ? 0 : static_cast<double>(latency) / 1e6;
+        const double ahead = written_ahead_seconds();
+        return ahead < 0 ? ahead : ahead - static_cast<double>(pending_rewind_) / rate_;
     }
 
+    double rewrite_seconds() const override { return ahead_of_ear_; }
+
+    // All that is written ahead: a rewrite of a sample the server has taken
+    // already is dropped by the server, and what follows still lands at its
+    // own moment.
+    std::size_t frames_rewindable() override {
+        const double ahead = written_ahead_seconds();
+        const auto frames = static_cast<std::int64_t>(ahead * rate_) - static_cast<std::int64_t>(pending_rewind_);
+        return frames > 0 ? static_cast<std::size_t>(frames) : 0;
+    }
+
+    void rewind(std::size_t frames) override { pending_rewind_ += frames; }
+
     bool write(const float* samples, std::size_t count) override {
+        // After a rewind the samples go where the ones taken back began.
+        const auto offset = -static_cast<std::int64_t>(pending_rewind_ * sizeof(float));
         if (stream_ == nullptr || pa_stream_get_state(stream_) != PA_STREAM_READY ||
-            pa_stream_write(stream_, samples, count * sizeof(float), nullptr, 0, PA_SEEK_RELATIVE) < 0) {
+            pa_stream_write(stream_, samples, count * sizeof(float), nullptr, offset, PA_SEEK_RELATIVE) < 0) {
             return false;
         }
+        pending_rewind_ = 0;
         // Hand the samples to the server now rather than at the next wait.
         pa_mainloop_iterate(loop_, 0, nullptr);
         return pa_context_get_state(context_) == PA_CONTEXT_READY;
@@ -123,6 +152,11 @@ public:
 
     void wait(int wake_fd, double seconds) override {
         wake_fd_ = wake_fd;
+        // While a stream plays, the next request's worth is due a request's time on.
+        if (stream_ != nullptr) {
+            const double request = static_cast<double>(request_bytes_) / sizeof(float) / rate_;
+            seconds = seconds < 0 ? request : std::min(seconds, request);
+        }
         // The loop polls in whole milliseconds.
         const int timeout = poll_timeout_ms(seconds);
         const int timeout_us = timeout < 0 ? -1 : 1000 * timeout;
@@ -135,6 +169,16 @@ public:
 private:
     std::uint32_t bytes(double seconds) const {
         return static_cast<std::uint32_t>(std::lround(seconds * rate_)) * sizeof(float);
+    }
+    double seconds(std::uint32_t bytes) const { return static_cast<double>(bytes) / sizeof(float) / rate_; }
+
+    // Seconds from now until the last sample written is heard, by the
+    // server's timing; negative when it cannot say yet.
+    double written_ahead_seconds() {
+        pa_usec_t latency = 0;
+        int negative = 0;
+        if (stream_ == nullptr || pa_stream_get_latency(stream_, &latency, &negative) < 0) return -1;
+        return negative != 0 ? 0 : static_cast<double>(latency) / 1e6;
     }
 
     // Runs the main loop until done() holds, or gives up after the timeout.
@@ -188,8 +232,10 @@ private:
     pa_context* context_ = nullptr;
     pa_stream* stream_ = nullptr;
     std::uint32_t rate_ = 0;
-    double buffer_ = target_seconds;
+    double buffer_ = held_seconds;
     std::size_t request_bytes_ = 0;
+    double ahead_of_ear_ = 0;  // the soonest a sample written now is heard
+    std::size_t pending_rewind_ = 0;  // frames taken back, to be written again
     std::string default_sink_;
     int wake_fd_ = -1;
     std::array<pollfd, 64> fds_{};

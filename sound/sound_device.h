@@ -2,7 +2,8 @@
 // One sound output device: the system's default output, opened as it is,
 // never chosen from a list. The sound thread alone uses it. A stream plays
 // at the device's own pace; the device asks for samples as it needs them and
-// says how long until the next one written is heard. One file per kind of
+// says how long until the next one written is heard; some can take back what
+// they hold and not yet played. One file per kind of
 // device: pulse_device.cpp (the desktop's sound server), alsa_device.cpp
 // (ALSA's default device, for systems without a server).
 #include <cstddef>
@@ -29,6 +30,16 @@ public:
     virtual double latency_seconds() = 0;
     // Appends samples to the stream; false when the device failed.
     virtual bool write(const float* samples, std::size_t count) = 0;
+    // A device that can rewrite what it holds is kept full well ahead of
+    // what is heard, so a late wake-up never lets it run dry, and what a new
+    // tone changes is written again. How far ahead of what is heard the
+    // soonest sample that can still be rewritten lies; negative when nothing
+    // can be, and then everything written must already be decided.
+    virtual double rewrite_seconds() const { return -1; }
+    // How many of the frames written last can still be taken back, and
+    // taking them back, so that the next write goes where they began.
+    virtual std::size_t frames_rewindable() { return 0; }
+    virtual void rewind(std::size_t /*frames*/) {}
     // Ends the stream at once.
     virtual void stop() = 0;
     // Sleeps until the device has room for a new block, wake_fd is readable

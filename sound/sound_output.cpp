@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <condition_variable>
 #include <csignal>
@@ -34,6 +35,11 @@ constexpr double idle_stop_seconds = 3.0;
 // this, and more if the device holds more.
 constexpr double least_delay_seconds = 0.02;
 constexpr double margin_seconds = 0.004;
+// On a device kept full ahead, the time a tone queued now leaves the sound
+// thread to wake and rewrite what it changes before that is played.
+constexpr double reaction_seconds = 0.015;
+// How often a device that takes more than the clock allows is fed.
+constexpr double pace_seconds = 0.01;
 // How long the end of a run waits for a sound thread held up in a device
 // that does not answer (a sound server that accepts and never replies).
 constexpr auto worker_end_limit = std::chrono::milliseconds(500);
@@ -75,7 +81,6 @@ struct SoundOutput {
     bool worker_done = false;
     std::condition_variable worker_ended;
 
-    std::atomic<bool> streaming{false};
     int wake_fd = -1;  // an eventfd: wakes the sound thread
     std::thread worker;
     bool abandoned = false;  // the worker was left behind in a device that does not answer
@@ -107,24 +112,80 @@ SoundDeviceHandle open_default_device() {
     return open_alsa_device(preferred_rate);
 }
 
+// The first schedule sample that the tones queued and not yet taken change.
+std::int64_t first_sample_changed(const SoundOutput& sound) {
+    std::int64_t first = INT64_MAX;
+    const std::uint32_t end = sound.written.load(std::memory_order_acquire);
+    for (std::uint32_t at = sound.read.load(std::memory_order_relaxed); at != end; ++at) {
+        const ToneEvent& event = sound.ring[at % sound.ring.size()];
+        const std::int64_t unit = event.stop ? event.unit : event.tone.start_unit;
+        first = std::min(first, first_sample_changed_by(sound.sample_rate, unit));
+    }
+    return first;
+}
+
+// Where each block written lately began, so that what a new tone changes can
+// be rendered and written again from the block it falls in.
+struct WrittenBlocks {
+    std::array<RenderPoint, 512> points{};
+    std::size_t count = 0;
+
+    void clear() { count = 0; }
+    void add(const RenderPoint& point) {
+        if (count == points.size()) {
+            std::copy(points.begin() + 1, points.end(), points.begin());
+            --count;
+        }
+        points[count++] = point;
+    }
+    // The latest block start at or before `target` that is not before
+    // `earliest`; else the first one after `earliest` (what lies before it
+    // is played already, so the change is heard from there on); null for none.
+    const RenderPoint* start_for(std::int64_t target, std::int64_t earliest) const {
+        const RenderPoint* found = nullptr;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (points[i].sample < earliest) continue;
+            if (found == nullptr || points[i].sample <= target) found = &points[i];
+            if (points[i].sample > target) break;
+        }
+        return found;
+    }
+    void drop_from(std::int64_t sample) {
+        while (count > 0 && points[count - 1].sample >= sample)
+            --count;
+    }
+};
+
 // Feeds the device while tones come, as it asks; the stream stops after a
 // silence. The device says when the next sample is heard, and the schedule
 // is played a fixed delay late, so a block is rendered from the schedule
 // sample heard at that moment. The device's clock and the system's drift
 // apart slowly; a running count of samples follows the device and is moved
 // only when the two differ by more than a little.
+//
+// A device that can rewrite what it holds is kept full well ahead (silence
+// where nothing is known yet), so a sound thread woken late on a busy machine
+// never lets it run dry; a tone queued since is written in by rewinding to
+// the block it falls in. A device that cannot is given only what is decided,
+// a little ahead of the ear.
 void stream_tones(SoundOutput& sound, SoundDevice& device) {
-    sound.streaming = true;
     const auto rate = static_cast<double>(sound.sample_rate);
+    const bool rewriting = device.rewrite_seconds() >= 0;
     {
-        // Everything written must already be decided (a tone is queued at
-        // the latest when it starts): the delay covers the most the device
-        // holds, and a margin for the thread's own lateness.
+        // Without rewriting, everything written must already be decided (a
+        // tone is queued at the latest when it starts): the delay covers the
+        // most the device holds, and a margin for the thread's own lateness.
+        // With it, the delay covers the soonest a rewrite is heard and the
+        // thread's time to make it.
         std::lock_guard lock(sound.mutex);
-        sound.delay_seconds = std::max(sound.delay_seconds, device.buffer_seconds() + margin_seconds);
+        const double least =
+            rewriting ? device.rewrite_seconds() + reaction_seconds : device.buffer_seconds() + margin_seconds;
+        sound.delay_seconds = std::max(sound.delay_seconds, least);
     }
     std::vector<float> block;
     std::int64_t next = -1;
+    WrittenBlocks blocks;
+    const auto rewind_step = static_cast<std::size_t>(sound.sample_rate / 200);
     // A device is never fed faster than it can play: one that takes
     // everything at once (a file, a null device) is paced by the clock.
     const double stream_start = monotonic_seconds();
@@ -140,12 +201,28 @@ void stream_tones(SoundOutput& sound, SoundDevice& device) {
         }
         const double now = monotonic_seconds();
         if (now > last_heard + idle_stop_seconds) break;
+        if (rewriting && next >= 0) {
+            const std::int64_t changed = first_sample_changed(sound);
+            if (changed < next) {
+                const auto earliest = next - static_cast<std::int64_t>(device.frames_rewindable());
+                const RenderPoint* start = blocks.start_for(changed, earliest);
+                if (start != nullptr && start->sample < next && renderer_rewind(sound.renderer, *start)) {
+                    const std::int64_t back = next - start->sample;
+                    device.rewind(static_cast<std::size_t>(back));
+                    written -= back;
+                    next = start->sample;
+                    blocks.drop_from(next);
+                }
+            }
+        }
         // What the device asks for, but no more than the clock allows.
         const std::size_t wanted = device.frames_wanted();
         const auto allowed = static_cast<std::int64_t>((now - stream_start + device.buffer_seconds()) * rate) - written;
         const std::size_t frames = std::min(wanted, static_cast<std::size_t>(std::max<std::int64_t>(allowed, 0)));
-        if (frames > 0) {
-            const double latency = device.latency_seconds();
+        const double latency = frames > 0 ? device.latency_seconds() : -1;
+        // A device kept full ahead is first written to once it says when a
+        // sample written is heard: until then it plays silence, losing nothing.
+        if (frames > 0 && (latency >= 0 || !rewriting)) {
             if (latency >= 0) {
                 // The first reports come before the stream plays and are
                 // rough; until the first tone the count follows them, and
@@ -154,27 +231,34 @@ void stream_tones(SoundOutput& sound, SoundDevice& device) {
                 const std::int64_t expected = schedule_sample_heard_at(sound, now + latency);
                 const bool settling = !sounded && renderer_silent_at(sound.renderer, next);
                 if (next < 0 || settling || std::llabs(expected - next) > std::llround(resync_seconds * rate)) {
+                    if (next != expected) blocks.clear();
                     next = expected;
                 }
             } else if (next < 0) {
                 next = schedule_sample_heard_at(sound, now);  // the earliest it can be heard
             }
             block.resize(frames);
-            render_for_device(sound, next, block.data(), frames);
+            // In pieces, each a point that a rewind can go back to.
+            for (std::size_t done = 0; done < frames; done += rewind_step) {
+                const std::size_t piece = std::min(rewind_step, frames - done);
+                const std::int64_t at = next + static_cast<std::int64_t>(done);
+                blocks.add(RenderPoint{at, sound.renderer.phase});
+                render_for_device(sound, at, block.data() + done, piece);
+            }
             if (!device.write(block.data(), frames)) break;
             next += static_cast<std::int64_t>(frames);
             sounded = sounded || std::any_of(block.begin(), block.end(), [](float x) { return x != 0.0f; });
             written += static_cast<std::int64_t>(frames);
         }
         const double until_idle = last_heard + idle_stop_seconds - now;
-        if (frames < wanted) {
-            // Ahead of the clock: the device would wake at once.
-            wait_for_fd(sound.wake_fd, std::min(until_idle, device.buffer_seconds() / 2));
+        if (frames < wanted || (frames > 0 && latency < 0 && rewriting)) {
+            // Ahead of the clock, or waiting for the device's timing: the
+            // device would wake at once.
+            wait_for_fd(sound.wake_fd, std::min({until_idle, device.buffer_seconds() / 2, pace_seconds}));
         } else {
             device.wait(sound.wake_fd, until_idle);
         }
     }
-    sound.streaming = false;
     device.stop();
     std::lock_guard lock(sound.mutex);
     // A tone queued just as the stream stopped starts it again.
@@ -235,8 +319,9 @@ void push(SoundOutput& sound, const ToneEvent& event, std::int64_t end_unit) {
         sound.last_tone_end = static_cast<double>(end_unit * cycles_per_unit) / timer_hz;
         sound.want_running = true;
     }
-    // A running stream picks the tone up at its next block.
-    if (!sound.streaming) wake(sound);
+    // A running stream is woken too: a device kept full ahead has the tone
+    // written in at once.
+    wake(sound);
 }
 
 SoundOutput* new_sound_output(std::int64_t clock_origin_ns) {

@@ -1,5 +1,6 @@
 #include "sound/tone_renderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "console/clock.h"
@@ -61,8 +62,26 @@ void renderer_forget_finished(ToneRenderer& renderer) {
     // follows on without a gap.
     if (renderer.current < 2) return;
     const std::size_t drop = renderer.current - 1;
+    for (std::size_t i = 0; i < drop; ++i)
+        renderer.forgotten_end_unit = std::max(renderer.forgotten_end_unit, renderer.tones[i].end_unit());
     renderer.tones.erase(renderer.tones.begin(), renderer.tones.begin() + static_cast<std::ptrdiff_t>(drop));
     renderer.current -= drop;
+}
+
+bool renderer_rewind(ToneRenderer& renderer, const RenderPoint& point) {
+    if (sample_of_unit(renderer.sample_rate, renderer.forgotten_end_unit) > point.sample) return false;
+    std::size_t current = 0;
+    while (current < renderer.tones.size() &&
+           sample_of_unit(renderer.sample_rate, renderer.tones[current].end_unit()) <= point.sample) {
+        ++current;
+    }
+    renderer.current = current;
+    renderer.phase = point.phase;
+    return true;
+}
+
+std::int64_t first_sample_changed_by(int sample_rate, std::int64_t unit) {
+    return sample_of_unit(sample_rate, unit) - static_cast<std::int64_t>(fade_seconds * sample_rate) - 2;
 }
 
 bool renderer_silent_at(const ToneRenderer& r, std::int64_t sample) {

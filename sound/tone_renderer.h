@@ -20,6 +20,14 @@ struct ToneRenderer {
     std::vector<ScheduledTone> tones;  // in playing order
     std::size_t current = 0;  // the first tone not yet over
     double phase = 0;  // of the fundamental, in periods [0, 1)
+    std::int64_t forgotten_end_unit = 0;  // the latest end of a tone forgotten, 0 for none
+};
+
+// Where a rendering stood at the start of a block: enough to render again
+// from there the same samples, with the tones added since.
+struct RenderPoint {
+    std::int64_t sample = 0;
+    double phase = 0;
 };
 
 // The first sample at or after the start of a tone unit.
@@ -33,6 +41,12 @@ void renderer_forget_finished(ToneRenderer& renderer);
 void renderer_stop(ToneRenderer& renderer, std::int64_t unit);
 // Whether nothing sounds at the sample, as far as the tones added so far go.
 bool renderer_silent_at(const ToneRenderer& renderer, std::int64_t sample);
+// Takes the renderer back to a point of an earlier rendering, so that what
+// follows it is rendered again; false when a tone it needs was forgotten.
+bool renderer_rewind(ToneRenderer& renderer, const RenderPoint& point);
+// The first sample that a tone added now, or a stop at its unit, can change:
+// the fade of a tone before it comes first.
+std::int64_t first_sample_changed_by(int sample_rate, std::int64_t unit);
 // Fills out[0..count) with the samples from first_sample on (sample 0 is the
 // start of tone unit 0).
 void render_tones(ToneRenderer& renderer, std::int64_t first_sample, float* out, std::size_t count);

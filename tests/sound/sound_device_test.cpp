@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -214,6 +215,8 @@ public:
         recorder_ = pa_simple_new(server_.c_str(), "dodoveze tests", PA_STREAM_RECORD, "rec.monitor", "monitor", &spec,
                                   nullptr, &attr, &error);
         if (recorder_ == nullptr) return false;
+        samples_.clear();
+        starts_.clear();
         recording_ = true;
         thread_ = std::thread([this] {
             std::vector<float> chunk(static_cast<std::size_t>(sink_rate / 200));
@@ -222,6 +225,7 @@ public:
                 if (pa_simple_read(recorder_, chunk.data(), chunk.size() * sizeof(float), &error) < 0) break;
                 const double now = monotonic_seconds();
                 const double latency = static_cast<double>(pa_simple_get_latency(recorder_, &error)) / 1e6;
+                const std::lock_guard lock(mutex_);
                 samples_.insert(samples_.end(), chunk.begin(), chunk.end());
                 // When the recording's first sample was played.
                 starts_.push_back(now - latency - static_cast<double>(samples_.size()) / sink_rate);
@@ -237,6 +241,11 @@ public:
         recorder_ = nullptr;
     }
     const std::vector<float>& recording() const { return samples_; }
+    // How many samples have been recorded so far, while recording.
+    std::size_t recorded() {
+        const std::lock_guard lock(mutex_);
+        return samples_.size();
+    }
     // When the recording's sample was played, by the reads of the half
     // second after it (a monitor's count of samples slips when the sink
     // changes its pace, as it does when a stream comes or goes).
@@ -256,78 +265,10 @@ private:
     pa_simple* recorder_ = nullptr;
     std::atomic<bool> recording_{false};
     std::thread thread_;
+    std::mutex mutex_;
     std::vector<float> samples_;
     std::vector<double> starts_;
 };
-
-TEST(SoundDevices, TheSoundServerPlaysTheScheduleExactlyAndPromptly) {
-    if (!on_path("pulseaudio")) GTEST_SKIP() << "no pulseaudio on this machine (scripts/install-deps installs it)";
-    PrivateSoundServer server;
-    ASSERT_TRUE(server.running());
-    ASSERT_TRUE(server.start_recording());
-    // A null sink renders long blocks until a low-latency client has been there a while.
-    std::this_thread::sleep_for(std::chrono::milliseconds(4500));
-    // The opening of the tune, then after the stream has closed, a bell.
-    const ProbeRun run = run_probe(server.dir(), {"tune-then-bell", "2.5", "3.6"}, {{"PULSE_SERVER", server.server()}});
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    server.stop_recording();
-    const std::vector<float>& recording = server.recording();
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.device, "pulse " + std::to_string(sink_rate));
-    ASSERT_GT(run.tones.size(), 10u);
-    EXPECT_LT(run.late_ms, 50);
-
-    const std::vector<float> expected = render_expected(run.tones, sink_rate);
-    const double origin = static_cast<double>(run.origin_ns) / 1e9;
-    float peak = 0;
-    for (float s : recording)
-        peak = std::max(peak, std::fabs(s));
-    EXPECT_LE(peak, 0.5f);
-    EXPECT_GT(peak, 0.3f);
-
-    // Each run of sound must be in the recording sample for sample (pitch,
-    // joins without gaps or clicks), the tune's all at one lag (onsets within
-    // 1 ms); a lag is the latency from the schedule to the ear.
-    const auto runs = sounding_runs(expected, sink_rate);
-    ASSERT_GE(runs.size(), 2u);
-    const long first_heard = static_cast<long>(first_loud(recording));
-    const long base = first_heard - static_cast<long>(first_loud(expected));
-    const long one_ms = sink_rate / 1000;
-    std::vector<long> lags;
-    for (const auto& [begin, end] : runs) {
-        float best = 1e9f;
-        long best_lag = 0;
-        for (long lag = base - 20 * one_ms; lag <= base + 20 * one_ms; ++lag) {
-            float worst = 0;
-            for (std::size_t j = begin; j < end && worst < best; ++j) {
-                const long at = static_cast<long>(j) + lag;
-                const float heard =
-                    at >= 0 && at < static_cast<long>(recording.size()) ? recording[static_cast<std::size_t>(at)] : 0;
-                worst = std::max(worst, std::fabs(heard - expected[j]));
-            }
-            if (worst < best) {
-                best = worst;
-                best_lag = lag;
-            }
-        }
-        EXPECT_LT(best, 0.01f) << "run at " << static_cast<double>(begin) / sink_rate << " s";
-        lags.push_back(best_lag);
-    }
-    // From the schedule's time of a run's first sample to when it was played.
-    auto latency_of = [&](std::size_t run, long lag) {
-        const std::size_t begin = runs[run].first;
-        return server.played_at(static_cast<std::size_t>(static_cast<long>(begin) + lag)) -
-               (origin + static_cast<double>(begin) / sink_rate);
-    };
-    // The tune's runs, then the bell on a stream opened anew.
-    for (std::size_t k = 1; k + 1 < lags.size(); ++k)
-        EXPECT_LE(std::labs(lags[k] - lags[0]), one_ms) << k;
-    for (const std::size_t run : {std::size_t{0}, runs.size() - 1}) {
-        EXPECT_GT(latency_of(run, lags[run]), 0.0) << run;
-        EXPECT_LE(latency_of(run, lags[run]), 0.040) << run;
-    }
-}
 
 // The best lag of each run of sound in a recording, and how far the run is
 // from being there sample for sample at that lag.
@@ -355,6 +296,141 @@ std::vector<RunMatch> match_runs(const std::vector<float>& expected, const std::
         matches.push_back(best);
     }
     return matches;
+}
+
+// As many busy processes as the machine has cores, twice over, at the
+// priority of everything else: a machine busy compiling, say.
+struct BusyMachine {
+    BusyMachine() {
+        const long cores = std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN));
+        for (long i = 0; i < 2 * cores; ++i) {
+            const pid_t pid = spawn({"sh", "-c", "while :; do :; done"}, {}, "/dev/null", "/dev/null");
+            if (pid > 0) pids.push_back(pid);
+        }
+    }
+    ~BusyMachine() {
+        for (const pid_t pid : pids)
+            ::kill(pid, SIGKILL);
+        for (const pid_t pid : pids)
+            ::waitpid(pid, nullptr, 0);
+    }
+    std::vector<pid_t> pids;
+};
+
+// Plays samples through the server as a plain playback client does: written
+// as fast as the server takes them, at 30 ms of latency.
+bool play_plainly(const std::string& server, const std::vector<float>& samples) {
+    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(sink_rate), 1};
+    pa_buffer_attr attr{};
+    attr.maxlength = attr.prebuf = attr.minreq = attr.fragsize = static_cast<std::uint32_t>(-1);
+    attr.tlength = static_cast<std::uint32_t>(sink_rate * 30 / 1000 * sizeof(float));
+    int error = 0;
+    pa_simple* player = pa_simple_new(server.c_str(), "plain client", PA_STREAM_PLAYBACK, nullptr, "control", &spec,
+                                      nullptr, &attr, &error);
+    if (player == nullptr) return false;
+    const std::size_t chunk = sink_rate / 100;
+    bool played = true;
+    for (std::size_t at = 0; at < samples.size() && played; at += chunk) {
+        played = pa_simple_write(player, samples.data() + at, std::min(chunk, samples.size() - at) * sizeof(float),
+                                 &error) == 0;
+    }
+    played = played && pa_simple_drain(player, &error) == 0;
+    pa_simple_free(player);
+    return played;
+}
+
+// How exactly a recording holds the expected sound: every run of sound there
+// sample for sample, all at one lag.
+struct Exactness {
+    std::size_t runs = 0;
+    std::size_t exact_runs = 0;  // neither cut nor changed
+    double worst_onset_ms = 0;  // the largest move of a run against the first
+    std::vector<long> lags;
+};
+
+Exactness exactness(const std::vector<float>& expected, const std::vector<float>& heard) {
+    Exactness result;
+    for (const RunMatch& m : match_runs(expected, heard, sink_rate)) {
+        ++result.runs;
+        if (m.worst < 0.01f) ++result.exact_runs;
+        result.lags.push_back(m.lag);
+        result.worst_onset_ms = std::max(
+            result.worst_onset_ms, 1000.0 * static_cast<double>(std::labs(m.lag - result.lags.front())) / sink_rate);
+    }
+    return result;
+}
+
+std::ostream& operator<<(std::ostream& out, const Exactness& e) {
+    return out << e.exact_runs << " of " << e.runs << " runs exact, onsets within " << e.worst_onset_ms << " ms";
+}
+
+TEST(SoundDevices, OnABusyMachineTheSoundServerPlaysTheScheduleAsExactlyAsAPlainClient) {
+    if (!on_path("pulseaudio")) GTEST_SKIP() << "no pulseaudio on this machine (scripts/install-deps installs it)";
+    PrivateSoundServer server;
+    ASSERT_TRUE(server.running());
+    // The opening of the tune, then after the stream has closed, a bell.
+    const std::vector<std::string> what = {"tune-then-bell", "10", "3.6"};
+    const ProbeRun schedule = run_probe(server.dir(), {"schedule", what[1]}, {});
+    ASSERT_GT(schedule.tones.size(), 100u);
+    const BusyMachine busy;
+
+    // The control: the same tones, rendered beforehand, through a plain
+    // client; then the program's. One recording of both.
+    ASSERT_TRUE(server.start_recording());
+    // A null sink renders long blocks until a low-latency client has been there a while.
+    std::this_thread::sleep_for(std::chrono::milliseconds(4500));
+    const std::vector<float> tune = render_expected(schedule.tones, sink_rate);
+    ASSERT_TRUE(play_plainly(server.server(), tune));
+    const std::size_t control_end = server.recorded();
+    const ProbeRun run = run_probe(server.dir(), what, {{"PULSE_SERVER", server.server()}});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    server.stop_recording();
+    const std::vector<float> control_recording(server.recording().begin(),
+                                               server.recording().begin() + static_cast<long>(control_end));
+    const Exactness control = exactness(tune, control_recording);
+    if (control.exact_runs != control.runs || control.worst_onset_ms > 1.0) {
+        GTEST_SKIP() << "the rig itself is not exact on this machine now: " << control;
+    }
+    const std::vector<float> recording(server.recording().begin() + static_cast<long>(control_end),
+                                       server.recording().end());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.device, "pulse " + std::to_string(sink_rate));
+    EXPECT_LT(run.late_ms, 50);
+    float peak = 0;
+    for (float s : recording)
+        peak = std::max(peak, std::fabs(s));
+    EXPECT_LE(peak, 0.5f);
+    EXPECT_GT(peak, 0.3f);
+
+    // Every run of sound sample for sample (pitch, joins without gaps or
+    // cuts), the tune's all at one lag; the bell comes on a stream opened
+    // anew, so at a lag of its own.
+    const std::vector<float> expected = render_expected(run.tones, sink_rate);
+    const auto runs = sounding_runs(expected, sink_rate);
+    const std::vector<RunMatch> matches = match_runs(expected, recording, sink_rate);
+    ASSERT_EQ(matches.size(), runs.size());
+    const long one_ms = sink_rate / 1000;
+    std::size_t exact = 0;
+    long worst_move = 0;
+    for (std::size_t k = 0; k + 1 < matches.size(); ++k) {
+        exact += matches[k].worst < 0.01f ? 1 : 0;
+        worst_move = std::max(worst_move, std::labs(matches[k].lag - matches[0].lag));
+    }
+    EXPECT_EQ(exact, matches.size() - 1) << "runs of the tune heard exactly (the control: " << control << ")";
+    EXPECT_LE(worst_move, one_ms) << "samples an onset moved (the control: " << control << ")";
+    EXPECT_LT(matches.back().worst, 0.01f) << "the bell";
+    // From the schedule's time of a run's first sample to when it was played.
+    const double origin = static_cast<double>(run.origin_ns) / 1e9;
+    auto latency_of = [&](std::size_t k) {
+        const std::size_t begin = runs[k].first;
+        return server.played_at(control_end + static_cast<std::size_t>(static_cast<long>(begin) + matches[k].lag)) -
+               (origin + static_cast<double>(begin) / sink_rate);
+    };
+    for (const std::size_t k : {std::size_t{0}, runs.size() - 1}) {
+        EXPECT_GT(latency_of(k), 0.0) << k;
+        EXPECT_LE(latency_of(k), 0.040) << k;
+    }
 }
 
 TEST(SoundDevices, WithoutAServerAlsasDefaultDeviceIsFedTheSchedule) {

@@ -9,6 +9,7 @@
 //   late_ms X              (how much later than the schedule the last tone was handed over)
 //
 //   dodoveze_sound_probe tune SECONDS | bell | tune-then-bell SECONDS PAUSE
+//   dodoveze_sound_probe schedule SECONDS    (the tune's tones only, nothing played)
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -54,6 +55,13 @@ std::vector<QueuedTone> bell(std::int64_t start) {
 
 int main(int argc, char** argv) {
     const std::string what = argc > 1 ? argv[1] : "bell";
+    if (what == "schedule") {
+        for (const QueuedTone& q : tune_opening(0, argc > 2 ? std::atof(argv[2]) : 2.0)) {
+            std::printf("tone %lld %d %lld\n", static_cast<long long>(q.tone.start_unit), q.tone.divisor,
+                        static_cast<long long>(q.tone.length));
+        }
+        return 0;
+    }
     const std::int64_t origin_ns = monotonic_ns();
     SoundOutputHandle sound = open_sound_output(origin_ns);
     // The first tone is queued a little after the device has had time to open,
