@@ -78,8 +78,9 @@ struct SoundOutput {
     std::string device_name = "none";
     bool has_device = false;
 
+    bool device_known = false;  // the device is open, or known to be missing
     bool worker_done = false;
-    std::condition_variable worker_ended;
+    std::condition_variable worker_changed;
 
     int wake_fd = -1;  // an eventfd: wakes the sound thread
     std::thread worker;
@@ -274,6 +275,8 @@ void serve_tones(SoundOutput& sound) {
             sound.device_name = device->name();
             sound.has_device = true;
         }
+        sound.device_known = true;
+        sound.worker_changed.notify_all();
     }
     sound.renderer.sample_rate = sound.sample_rate;
     for (;;) {
@@ -304,7 +307,8 @@ void run_worker(SoundOutput& sound) {
     serve_tones(sound);
     std::lock_guard lock(sound.mutex);
     sound.worker_done = true;
-    sound.worker_ended.notify_all();
+    sound.device_known = true;
+    sound.worker_changed.notify_all();
 }
 
 void push(SoundOutput& sound, const ToneEvent& event, std::int64_t end_unit) {
@@ -351,6 +355,13 @@ void render_for_device(SoundOutput& sound, std::int64_t first_sample, float* out
     }
     sound.read.store(at, std::memory_order_release);
     render_tones(sound.renderer, first_sample, out, frames);
+}
+
+void wait_for_sound_device(SoundOutput& sound, double limit_seconds) {
+    std::unique_lock lock(sound.mutex);
+    if (!sound.worker.joinable()) return;
+    sound.worker_changed.wait_for(lock, std::chrono::duration<double>(limit_seconds),
+                                  [&] { return sound.device_known; });
 }
 
 std::string sound_output_device(SoundOutput& sound) {
@@ -415,7 +426,7 @@ bool finish_sound_output(SoundOutput& sound, bool promptly) {
     sound.quitting = true;
     wake(sound);
     if (!sound.worker.joinable()) return !sound.abandoned;
-    if (!sound.worker_ended.wait_for(lock, worker_end_limit, [&] { return sound.worker_done; })) {
+    if (!sound.worker_changed.wait_for(lock, worker_end_limit, [&] { return sound.worker_done; })) {
         sound.worker.detach();
         sound.abandoned = true;
         return false;

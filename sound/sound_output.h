@@ -28,6 +28,11 @@ SoundOutputHandle open_sound_output(std::int64_t clock_origin_ns);
 // A sound output with no device, fed by hand (tests).
 SoundOutputHandle sound_output_without_device(std::int64_t clock_origin_ns, int sample_rate, double delay_seconds);
 
+// Waits until the output has opened its device or found none, at most the
+// limit: a tool that plays the moment it starts uses it, so that its first
+// tone is not over before the device is there.
+void wait_for_sound_device(SoundOutput& sound, double limit_seconds);
+
 void sound_tone_queued(SoundOutput& sound, const ScheduledTone& tone);
 void sound_stopped(SoundOutput& sound, std::int64_t unit);
 // Lets the last tones be heard (up to a second and a half), then closes the

@@ -28,6 +28,7 @@ std::vector<ScheduledTone> play(Console& console) {
 int main() {
     const std::int64_t origin_ns = monotonic_ns();
     SoundOutputHandle sound = open_sound_output(origin_ns);
+    wait_for_sound_device(*sound, 3.0);
     RealHost host(origin_ns, nullptr, sound.get());
     Console console(host);
     const std::int64_t start = console.now();

@@ -181,12 +181,12 @@ std::vector<std::pair<std::size_t, std::size_t>> sounding_runs(const std::vector
 // a temporary directory, and a recorder of the sink's monitor.
 class PrivateSoundServer {
 public:
-    PrivateSoundServer() : dir_(temporary_directory()) {
+    explicit PrivateSoundServer(int rate = sink_rate) : dir_(temporary_directory()), rate_(rate) {
         server_ = "unix:" + dir_ + "/socket";
         pid_ =
             spawn({"pulseaudio", "--daemonize=no", "-n", "--exit-idle-time=-1", "--use-pid-file=no", "-F", "/dev/null",
                    "--load=module-native-protocol-unix auth-anonymous=1 socket=" + dir_ + "/socket",
-                   "--load=module-null-sink sink_name=rec format=s16le channels=2 rate=" + std::to_string(sink_rate)},
+                   "--load=module-null-sink sink_name=rec format=s16le channels=2 rate=" + std::to_string(rate_)},
                   {{"HOME", dir_}, {"XDG_RUNTIME_DIR", dir_}, {"PULSE_SERVER", ""}}, dir_ + "/server.out",
                   dir_ + "/server.err");
         struct stat st {};
@@ -207,10 +207,10 @@ public:
     const std::string& dir() const { return dir_; }
 
     bool start_recording() {
-        const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(sink_rate), 1};
+        const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(rate_), 1};
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<std::uint32_t>(-1);
-        attr.fragsize = static_cast<std::uint32_t>(sink_rate / 200 * sizeof(float));
+        attr.fragsize = static_cast<std::uint32_t>(rate_ / 200 * sizeof(float));
         int error = 0;
         recorder_ = pa_simple_new(server_.c_str(), "dodoveze tests", PA_STREAM_RECORD, "rec.monitor", "monitor", &spec,
                                   nullptr, &attr, &error);
@@ -219,7 +219,7 @@ public:
         starts_.clear();
         recording_ = true;
         thread_ = std::thread([this] {
-            std::vector<float> chunk(static_cast<std::size_t>(sink_rate / 200));
+            std::vector<float> chunk(static_cast<std::size_t>(rate_ / 200));
             int error = 0;
             while (recording_) {
                 if (pa_simple_read(recorder_, chunk.data(), chunk.size() * sizeof(float), &error) < 0) break;
@@ -228,7 +228,7 @@ public:
                 const std::lock_guard lock(mutex_);
                 samples_.insert(samples_.end(), chunk.begin(), chunk.end());
                 // When the recording's first sample was played.
-                starts_.push_back(now - latency - static_cast<double>(samples_.size()) / sink_rate);
+                starts_.push_back(now - latency - static_cast<double>(samples_.size()) / rate_);
             }
         });
         return true;
@@ -241,6 +241,12 @@ public:
         recorder_ = nullptr;
     }
     const std::vector<float>& recording() const { return samples_; }
+    // Whether anything above a whisper has been recorded, and how much since.
+    std::size_t recorded_since_sound() {
+        const std::lock_guard lock(mutex_);
+        const std::size_t first = first_loud(samples_);
+        return first < samples_.size() ? samples_.size() - first : 0;
+    }
     // How many samples have been recorded so far, while recording.
     std::size_t recorded() {
         const std::lock_guard lock(mutex_);
@@ -250,16 +256,17 @@ public:
     // second after it (a monitor's count of samples slips when the sink
     // changes its pace, as it does when a stream comes or goes).
     double played_at(std::size_t sample) const {
-        const std::size_t chunk = static_cast<std::size_t>(sink_rate / 200);
+        const std::size_t chunk = static_cast<std::size_t>(rate_ / 200);
         const std::size_t from = std::min(sample / chunk + 1, starts_.size() - 1);
         const std::size_t to = std::min(starts_.size(), from + 100);
         std::vector<double> near(starts_.begin() + static_cast<long>(from), starts_.begin() + static_cast<long>(to));
         std::sort(near.begin(), near.end());
-        return near[near.size() / 2] + static_cast<double>(sample) / sink_rate;
+        return near[near.size() / 2] + static_cast<double>(sample) / rate_;
     }
 
 private:
     std::string dir_;
+    int rate_;
     std::string server_;
     pid_t pid_ = -1;
     pa_simple* recorder_ = nullptr;
@@ -456,6 +463,85 @@ TEST(SoundDevices, WithoutAServerAlsasDefaultDeviceIsFedTheSchedule) {
         EXPECT_EQ(m.lag, matches.front().lag);
     }
     std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+// The state letter of a process in /proc (R, S, T, ...).
+char process_state(pid_t pid) {
+    const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t close = stat.rfind(')');
+    return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
+}
+
+TEST(SoundDevices, AlsasDeviceStalledPastItsBufferPlaysTheRestOnTime) {
+    if (!on_path("pulseaudio")) GTEST_SKIP() << "no pulseaudio on this machine (scripts/install-deps installs it)";
+    // ALSA's default device played by a clock of its own (the sound server's
+    // plugin for ALSA, to a null sink at the rate the output asks of ALSA);
+    // the program reaches no server directly.
+    constexpr int rate = 48000;
+    PrivateSoundServer server(rate);
+    ASSERT_TRUE(server.running());
+    const std::string config = server.dir() + "/asound.conf";
+    std::ofstream(config) << "pcm.!default { type pulse server \"" << server.server() << "\" }\n"
+                          << "ctl.!default { type pulse server \"" << server.server() << "\" }\n";
+    ASSERT_TRUE(server.start_recording());
+    std::this_thread::sleep_for(std::chrono::milliseconds(4500));  // the sink settles, as above
+    const pid_t pid = spawn({DODOVEZE_SOUND_PROBE, "tune", "8"},
+                            {{"PULSE_SERVER", "unix:" + server.dir() + "/nowhere"}, {"ALSA_CONFIG_PATH", config}},
+                            server.dir() + "/probe.out", server.dir() + "/probe.err");
+    ASSERT_GT(pid, 0);
+    // Two seconds into the sound, the whole program stops for far longer
+    // than the device holds, and the device runs dry.
+    for (int i = 0; i < 1000 && server.recorded_since_sound() < 2 * rate; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ::kill(pid, SIGSTOP);
+    for (int i = 0; i < 1000 && process_state(pid) != 'T'; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const double stalled_at = monotonic_seconds();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::kill(pid, SIGCONT);
+    const double resumed_at = monotonic_seconds();
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    server.stop_recording();
+    ASSERT_EQ(status, 0) << read_file(server.dir() + "/probe.err");
+    ProbeRun run;
+    std::istringstream out(read_file(server.dir() + "/probe.out"));
+    std::string word;
+    while (out >> word) {
+        if (word == "device") {
+            std::string name, device_rate;
+            out >> name >> device_rate;
+            run.device = name + " " + device_rate;
+        } else if (word == "origin_ns") {
+            out >> run.origin_ns;
+        } else if (word == "tone") {
+            ScheduledTone tone{};
+            out >> tone.start_unit >> tone.divisor >> tone.length;
+            run.tones.push_back(tone);
+        }
+    }
+    EXPECT_EQ(run.device, "alsa 48000");
+    EXPECT_EQ(read_file(server.dir() + "/probe.err"), "");
+    const std::vector<float> expected = render_expected(run.tones, rate);
+    const auto runs = sounding_runs(expected, rate);
+    const std::vector<RunMatch> matches = match_runs(expected, server.recording(), rate);
+    ASSERT_EQ(matches.size(), runs.size());
+    // The runs before the stall, and those that start well after it, are
+    // heard exactly and at one lag: the stall moved nothing that followed.
+    const double origin = static_cast<double>(run.origin_ns) / 1e9;
+    std::size_t before = 0;
+    std::size_t after = 0;
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        const double start = origin + static_cast<double>(runs[k].first) / rate;
+        const double end = origin + static_cast<double>(runs[k].second) / rate;
+        const bool clear = end + 0.1 < stalled_at || start > resumed_at + 0.3;
+        if (!clear) continue;
+        (end + 0.1 < stalled_at ? before : after) += 1;
+        EXPECT_LT(matches[k].worst, 0.01f) << "run at " << start - origin << " s";
+        EXPECT_LE(std::labs(matches[k].lag - matches[0].lag), rate / 1000) << "run at " << start - origin << " s";
+    }
+    EXPECT_GT(before, 3u);
+    EXPECT_GT(after, 3u);
 }
 
 // A sound server that takes every connection and never says a word.
