@@ -34,6 +34,7 @@ struct Terminal {
     bool hung_up = false;
     bool closed = false;
     bool taken_over = false;  // the modes have been changed: there is something to give back
+    bool given_back = false;  // suspended: the shell has the terminal, nothing is to be done to it
     bool readable = true;  // the last wait saw input (or none has run yet)
     // Keys decoded from bytes already read that the full store had no room
     // for; they go in first, in the order typed.
@@ -150,6 +151,8 @@ void on_signal(int number) {
     } else if (number == SIGTSTP) {
         signal_state.suspend = 1;
     } else if (number == SIGCONT) {
+        // A stop asked for before the continue is over with.
+        signal_state.suspend = 0;
         signal_state.continued = 1;
     } else if (signal_state.ending == 0) {
         signal_state.ending = number;
@@ -309,13 +312,42 @@ void take_over(Terminal& terminal) {
     signal_state.resized = 1;
 }
 
+// Whether this process is the terminal's foreground job, the one that may
+// set its modes and write to it without being stopped.
+// (One that cannot say is taken to be.)
+bool in_foreground(const Terminal& terminal) {
+    const pid_t group = tcgetpgrp(terminal.fd);
+    return group < 0 || group == getpgrp();
+}
+
+// Continued while another job has the terminal (bg): waits, touching nothing,
+// for the shell to give it to us (fg); false when a signal ends the run
+// meanwhile, or one stops it again first.
+bool wait_for_foreground(Terminal& terminal) {
+    while (!in_foreground(terminal)) {
+        if (signal_state.ending != 0 || signal_state.suspend) return false;
+        // No signal says when the shell hands the terminal over (its fg may
+        // send the continue before it does): it is looked at again, ten
+        // times a second.
+        pollfd wake{terminal.wake_pipe[0], POLLIN, 0};
+        timespec tenth{0, 100'000'000};
+        ::ppoll(&wake, 1, &tenth, nullptr);
+        drain_wake_pipe(terminal);
+    }
+    return signal_state.ending == 0;
+}
+
 // Ctrl+Z or SIGTSTP: the terminal goes back to the shell, the program stops
-// until it is continued, then takes the terminal back and repaints.
+// until it is continued, then takes the terminal back and repaints. Continued
+// in the background (bg), it leaves the terminal alone and waits for the
+// next continue; a signal that ends the run meanwhile (kill %1) ends it
+// without touching the terminal again.
 void suspend(Terminal& terminal) {
     signal_state.suspend = 0;
     terminal.write_deadline_ns = monotonic_ns() + ending_grace_ns;
     give_back(terminal);
     terminal.write_deadline_ns = -1;
+    terminal.given_back = true;
     struct sigaction stop {};
     stop.sa_handler = SIG_DFL;
     sigemptyset(&stop.sa_mask);
@@ -323,7 +355,16 @@ void suspend(Terminal& terminal) {
     sigaction(SIGTSTP, &stop, &ours);
     std::raise(SIGTSTP);  // stops here; returns once continued
     sigaction(SIGTSTP, &ours, nullptr);
+    while (!wait_for_foreground(terminal)) {
+        if (signal_state.ending != 0) return;
+        // Stopped again before taking the terminal back.
+        signal_state.suspend = 0;
+        sigaction(SIGTSTP, &stop, nullptr);
+        std::raise(SIGTSTP);
+        sigaction(SIGTSTP, &ours, nullptr);
+    }
     signal_state.continued = 0;
+    terminal.given_back = false;
     take_over(terminal);
 }
 
@@ -336,7 +377,7 @@ std::string size_notice(int width, int height) {
 
 void TerminalDeleter::operator()(Terminal* terminal) const {
     if (terminal == nullptr) return;
-    if (terminal->taken_over && !terminal->closed) {
+    if (terminal->taken_over && !terminal->closed && !terminal->given_back && in_foreground(*terminal)) {
         terminal->write_deadline_ns = monotonic_ns() + ending_grace_ns;
         give_back(*terminal);
         uninstall_handlers();
@@ -422,10 +463,13 @@ void terminal_show(Terminal& terminal, const Screen& screen) {
     if (signal_state.suspend) suspend(terminal);
     if (signal_state.continued) {
         // Stopped and continued from outside: the shell may have changed the
-        // modes and written over the form.
+        // modes and written over the form. In the background, nothing is
+        // done to the terminal until the shell gives it back.
+        if (!wait_for_foreground(terminal)) return;
         signal_state.continued = 0;
         take_over(terminal);
     }
+    if (signal_state.ending) return;
     if (signal_state.resized) {
         signal_state.resized = 0;
         read_size(terminal);
@@ -520,6 +564,12 @@ int terminal_ending_signal(const Terminal& terminal) {
 bool close_terminal(Terminal& terminal, const Screen& screen, std::string& error) {
     if (terminal.closed) return true;
     terminal.closed = true;
+    if (terminal.given_back || !in_foreground(terminal)) {
+        // Ended while suspended or in the background: the shell has the
+        // terminal, and touching it would only stop us.
+        uninstall_handlers();
+        return true;
+    }
     // A run that a signal ends spends at most a moment on its last bytes: the
     // terminal may have stopped reading. After SIGHUP the terminal is most
     // likely gone: one try, no waiting.

@@ -488,13 +488,158 @@ TEST(RealTerminal, ATerminalThatStopsReadingBlocksWithoutSpinningAndASignalStill
 
 namespace {
 
-// An interactive bash in the test's tmux, the program started from its prompt.
-void start_from_interactive_shell(Tmux& t) {
+// An interactive shell with job control (bash unless told) in the test's
+// tmux, the program started from its prompt.
+void start_from_interactive_shell(Tmux& t, const std::string& shell = "bash --norc --noprofile -i") {
     t.tmux("-f /dev/null new-session -d -x 80 -y 25 -c " + t.directory.path +
-           " 'env -i PATH=/usr/bin:/bin TERM=screen PS1=\"shell> \" bash --norc --noprofile -i'");
+           " 'env -i PATH=/usr/bin:/bin TERM=screen PS1=\"shell> \" " + shell + "'");
     ASSERT_TRUE(t.wait_for_text("shell>")) << t.screen();
     t.tmux("send-keys -l 'stty -a > before.txt; " + std::string(DODOVEZE_BINARY) + "'");
     t.tmux("send-keys Enter");
+}
+
+// Types a command at the shell's prompt.
+void type_command(Tmux& t, const std::string& command) {
+    t.tmux("send-keys -l '" + command + "'");
+    t.tmux("send-keys Enter");
+}
+
+// The program's processes under the tmux pane's shell, those that have
+// ended and wait for the shell to collect them left out.
+std::string programs_under_shell(Tmux& t) {
+    const std::string shell = t.tmux("display -p '#{pane_pid}'");
+    return shell_output("ps -o pid=,stat=,comm= --ppid " + shell.substr(0, shell.size() - 1) +
+                        " | awk '$3 == \"dodoveze\" && $2 !~ /^Z/ { print $1 }'");
+}
+
+TEST(RealTerminal, ASuspendedRunEndsWhenItsJobIsKilledAndFreesItsFile) {
+    // bash continues a stopped job it sends SIGTERM or SIGHUP; dash none;
+    // a job sent another signal stays stopped, as any program does, until
+    // the user continues it, and then ends at once.
+    struct Case {
+        std::string shell;
+        std::string signal;
+        bool continued_by_the_shell;
+    };
+    const std::string bash = "bash --norc --noprofile -i";
+    const Case cases[] = {{bash, "TERM", true},       {bash, "INT", false},      {bash, "HUP", true},
+                          {"dash -i", "TERM", false}, {"dash -i", "INT", false}, {"dash -i", "HUP", false}};
+    for (const Case& c : cases) {
+        Tmux t;
+        start_from_interactive_shell(t, c.shell);
+        ASSERT_TRUE(t.wait_for_text("PRESS anykey to start")) << t.screen();
+        t.tmux("send-keys Space");
+        ASSERT_TRUE(t.wait_for_text("Y/N:"));
+        t.tmux("send-keys y");
+        for (int page = 0; page < 3; ++page) {
+            for (const std::string& answer :
+                 dodoveze::testing::worked_example_pages()[static_cast<std::size_t>(page)]) {
+                send_answer(t, answer);
+            }
+        }
+        ASSERT_TRUE(t.wait_for([&] { return line_count(t.directory.read("SMITH.APP")) == 8; })) << t.screen();
+        t.tmux("send-keys C-z");
+        ASSERT_TRUE(t.wait_for_text("Stopped")) << c.shell << "\n" << t.screen();
+        type_command(t, "kill -" + c.signal + " %1");
+        if (!c.continued_by_the_shell) type_command(t, "fg");
+        // The job goes at once, without taking the terminal back: the shell
+        // reports it and lists no job left.
+        ASSERT_TRUE(t.wait_for([&] { return programs_under_shell(t).empty(); })) << c.shell << " " << c.signal << "\n"
+                                                                                 << t.screen();
+        type_command(t, "jobs; echo jobs-listed");
+        ASSERT_TRUE(t.wait_for_text("\njobs-listed")) << t.screen();
+        const std::string screen = t.screen();
+        EXPECT_EQ(screen.find("tty output"), std::string::npos) << c.shell << " " << c.signal << "\n" << screen;
+        const std::string listing = screen.substr(screen.rfind("jobs; echo jobs-listed"));
+        EXPECT_EQ(listing.find("Stopped"), std::string::npos) << c.shell << " " << c.signal << "\n" << screen;
+        EXPECT_EQ(line_count(t.directory.read("SMITH.APP")), 8) << "the file keeps its lines";
+        if (c.shell.rfind("bash", 0) != 0 || c.signal != "TERM") continue;
+        // A new run with the same name is not kept out of the file.
+        type_command(t, "clear; " + std::string(DODOVEZE_BINARY));
+        ASSERT_TRUE(t.wait_for_text("PRESS anykey to start")) << t.screen();
+        t.tmux("send-keys Space");
+        ASSERT_TRUE(t.wait_for_text("Y/N:"));
+        t.tmux("send-keys y");
+        for (int page = 0; page < 3; ++page) {
+            for (const std::string& answer :
+                 dodoveze::testing::worked_example_pages()[static_cast<std::size_t>(page)]) {
+                send_answer(t, answer);
+            }
+        }
+        ASSERT_TRUE(t.wait_for_text("ADDRESS")) << t.screen();
+        EXPECT_EQ(t.screen().find("Error"), std::string::npos) << t.screen();
+        t.tmux("send-keys C-c");
+        ASSERT_TRUE(t.wait_for([&] { return programs_under_shell(t).empty(); }));
+    }
+}
+
+TEST(RealTerminal, ContinuedInTheBackgroundItWaitsUntilFg) {
+    Tmux t;
+    start_from_interactive_shell(t);
+    ASSERT_TRUE(t.wait_for_text("PRESS anykey to start")) << t.screen();
+    t.tmux("send-keys Space");
+    ASSERT_TRUE(t.wait_for_text("Y/N:"));
+    t.tmux("send-keys C-z");
+    ASSERT_TRUE(t.wait_for_text("Stopped")) << t.screen();
+    type_command(t, "bg; echo bg-done");
+    ASSERT_TRUE(t.wait_for_text("\nbg-done")) << t.screen();
+    // Running in the background, it neither takes the terminal nor is stopped for trying.
+    const std::string pid = programs_under_shell(t);
+    ASSERT_FALSE(pid.empty());
+    ASSERT_TRUE(t.wait_for([&] {
+        const std::string stat = read_text_file("/proc/" + pid.substr(0, pid.size() - 1) + "/stat");
+        return stat.find(") S ") != std::string::npos;
+    })) << "it waits, asleep";
+    type_command(t, "echo still-the-shell");
+    ASSERT_TRUE(t.wait_for_text("\nstill-the-shell")) << t.screen();
+    EXPECT_EQ(t.screen().find("tty output"), std::string::npos) << t.screen();
+    type_command(t, "fg");
+    ASSERT_TRUE(t.wait_for([&] {
+        const std::string screen = t.screen();
+        return screen.find("Y/N:") != std::string::npos && screen.find("still-the-shell") == std::string::npos;
+    })) << t.screen();
+    t.tmux("send-keys y");
+    ASSERT_TRUE(t.wait_for_text("ALIAS")) << t.screen();
+    t.tmux("send-keys C-c");
+    ASSERT_TRUE(t.wait_for([&] { return programs_under_shell(t).empty(); }));
+}
+
+TEST(RealTerminal, AStormOfStopsAndContinuesLeavesFgWorking) {
+    Tmux t;
+    start_from_interactive_shell(t);
+    ASSERT_TRUE(t.wait_for_text("PRESS anykey to start")) << t.screen();
+    t.tmux("send-keys Space");
+    ASSERT_TRUE(t.wait_for_text("Y/N:"));
+    const std::string listed = programs_under_shell(t);
+    ASSERT_FALSE(listed.empty());
+    const pid_t pid = std::stoi(listed);
+    for (int round = 0; round < 100; ++round) {
+        // From outside, a burst of stops and continues, the last a stop.
+        for (int i = 0; i < 30; ++i) {
+            ::kill(pid, SIGTSTP);
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+            ::kill(pid, SIGCONT);
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+        ::kill(pid, SIGTSTP);
+        ASSERT_TRUE(t.wait_for_text("Stopped")) << round << "\n" << t.screen();
+        type_command(t, "clear; fg");
+        ASSERT_TRUE(t.wait_for([&] {
+            const std::string screen = t.screen();
+            return screen.find("Y/N:") != std::string::npos && screen.find("Stopped") == std::string::npos;
+        })) << round
+            << "\n"
+            << t.screen();
+        // It runs again: its state is not stopped.
+        ASSERT_TRUE(t.wait_for([&] {
+            const std::string stat = read_text_file("/proc/" + std::to_string(pid) + "/stat");
+            return stat.find(") T ") == std::string::npos;
+        })) << round;
+    }
+    t.tmux("send-keys y");
+    ASSERT_TRUE(t.wait_for_text("ALIAS")) << t.screen();
+    t.tmux("send-keys C-c");
+    ASSERT_TRUE(t.wait_for([&] { return programs_under_shell(t).empty(); }));
 }
 
 TEST(RealTerminal, SuspendedFromAJobControlShellAndBroughtBackWithFg) {

@@ -183,12 +183,11 @@ class PrivateSoundServer {
 public:
     explicit PrivateSoundServer(int rate = sink_rate) : dir_(temporary_directory()), rate_(rate) {
         server_ = "unix:" + dir_ + "/socket";
-        pid_ =
-            spawn({"pulseaudio", "--daemonize=no", "-n", "--exit-idle-time=-1", "--use-pid-file=no", "-F", "/dev/null",
-                   "--load=module-native-protocol-unix auth-anonymous=1 socket=" + dir_ + "/socket",
-                   "--load=module-null-sink sink_name=rec format=s16le channels=2 rate=" + std::to_string(rate_)},
-                  {{"HOME", dir_}, {"XDG_RUNTIME_DIR", dir_}, {"PULSE_SERVER", ""}}, dir_ + "/server.out",
-                  dir_ + "/server.err");
+        pid_ = spawn({"pulseaudio", "--daemonize=no", "-n", "--exit-idle-time=-1", "--use-pid-file=no", "-F",
+                      "/dev/null", "--load=module-native-protocol-unix auth-anonymous=1 socket=" + dir_ + "/socket",
+                      "--load=module-null-sink sink_name=rec format=s16le channels=2 rate=" + std::to_string(rate_)},
+                     {{"HOME", dir_}, {"XDG_RUNTIME_DIR", dir_}, {"PULSE_SERVER", ""}}, dir_ + "/server.out",
+                     dir_ + "/server.err");
         struct stat st {};
         for (int i = 0; i < 500 && ::stat((dir_ + "/socket").c_str(), &st) != 0; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -375,8 +374,10 @@ TEST(SoundDevices, OnABusyMachineTheSoundServerPlaysTheScheduleAsExactlyAsAPlain
     if (!on_path("pulseaudio")) GTEST_SKIP() << "no pulseaudio on this machine (scripts/install-deps installs it)";
     PrivateSoundServer server;
     ASSERT_TRUE(server.running());
-    // The opening of the tune, then after the stream has closed, a bell.
-    const std::vector<std::string> what = {"tune-then-bell", "10", "3.6"};
+    // The opening of the tune (the whole of it for the figures of bench/sound.sh),
+    // then after the stream has closed, a bell.
+    const char* seconds = std::getenv("DODOVEZE_TUNE_SECONDS");
+    const std::vector<std::string> what = {"tune-then-bell", seconds != nullptr ? seconds : "10", "3.6"};
     const ProbeRun schedule = run_probe(server.dir(), {"schedule", what[1]}, {});
     ASSERT_GT(schedule.tones.size(), 100u);
     const BusyMachine busy;
@@ -438,6 +439,40 @@ TEST(SoundDevices, OnABusyMachineTheSoundServerPlaysTheScheduleAsExactlyAsAPlain
         EXPECT_GT(latency_of(k), 0.0) << k;
         EXPECT_LE(latency_of(k), 0.040) << k;
     }
+    // Each audible tone of the tune on its own, at its run's lag; and the
+    // tune's span from its first sound to its last.
+    std::size_t tones = 0;
+    std::size_t exact_tones = 0;
+    std::size_t k = 0;
+    for (std::size_t t = 0; t + 1 < run.tones.size(); ++t) {
+        const ScheduledTone& tone = run.tones[t];
+        if (tone.divisor <= highest_silent_divisor) continue;
+        const auto begin = static_cast<std::size_t>(sample_of_unit(sink_rate, tone.start_unit));
+        const auto end = static_cast<std::size_t>(sample_of_unit(sink_rate, tone.end_unit()));
+        while (k + 1 < runs.size() && runs[k].second <= begin)
+            ++k;
+        float worst = 0;
+        for (std::size_t j = begin; j < end; ++j) {
+            const long at = static_cast<long>(j) + matches[k].lag;
+            const float heard =
+                at >= 0 && at < static_cast<long>(recording.size()) ? recording[static_cast<std::size_t>(at)] : 0;
+            worst = std::max(worst, std::fabs(heard - expected[j]));
+        }
+        ++tones;
+        exact_tones += worst < 0.01f ? 1 : 0;
+    }
+    const std::size_t last = runs.size() - 2;  // the tune's last run, before the bell
+    const double span_heard = static_cast<double>((runs[last].second + static_cast<std::size_t>(matches[last].lag)) -
+                                                  (runs[0].first + static_cast<std::size_t>(matches[0].lag))) /
+                              sink_rate;
+    const double span_expected = static_cast<double>(runs[last].second - runs[0].first) / sink_rate;
+    EXPECT_EQ(exact_tones, tones);
+    std::printf(
+        "figures: %zu of %zu silences, %zu of %zu tones exact; onsets within %.2f ms; latency %.1f ms, "
+        "bell %.1f ms; span %.4f s against %.4f s; the control: %zu of %zu runs exact, onsets within %.2f ms\n",
+        exact > 0 ? exact - 1 : 0, runs.size() - 2, exact_tones, tones,
+        1000.0 * static_cast<double>(worst_move) / sink_rate, 1000 * latency_of(0), 1000 * latency_of(runs.size() - 1),
+        span_heard, span_expected, control.exact_runs, control.runs, control.worst_onset_ms);
 }
 
 TEST(SoundDevices, WithoutAServerAlsasDefaultDeviceIsFedTheSchedule) {
