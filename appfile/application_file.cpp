@@ -86,12 +86,13 @@ const FileLine* answer_line(Answer answer) {
 
 bool has_answer_line(Answer answer) { return answer_line(answer) != nullptr; }
 
-Text create_application_file(FileTable& files, const Answers& answers, const std::function<void(int)>& on_step) {
+Text create_application_file(FileTable& files, const Answers& answers, const std::function<void(int)>& on_step,
+                             const std::function<void()>& pause) {
     auto step = [&](int number) {
         if (on_step) on_step(number);
     };
     // Copies in the same directory take turns: none sees another's ZARVO.TMP.
-    const DirectoryLock lock(files);
+    const DirectoryLock lock(files, pause);
     step(1);
     file_open_output(files, temporary_file, "ZARVO.TMP");
     step(2);

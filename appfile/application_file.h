@@ -9,8 +9,10 @@ namespace dodoveze {
 
 // Names the file after the last name through ZARVO.TMP and creates it as
 // file 2. `on_step` is told each step's number (1 to 8) before it runs, so a
-// failure can name its step.
-Text create_application_file(FileTable& files, const Answers& answers, const std::function<void(int)>& on_step);
+// failure can name its step; `pause` waits a moment between tries at the
+// directory's lock (see DirectoryLock).
+Text create_application_file(FileTable& files, const Answers& answers, const std::function<void(int)>& on_step,
+                             const std::function<void()>& pause = {});
 void write_opening_lines(FileTable& files, const Answers& answers);
 void append_answer_line(FileTable& files, const Answers& answers, Answer answer);
 void write_trailer_lines(FileTable& files);

@@ -190,18 +190,29 @@ void file_check_in_place(FileTable& table, int number) {
     if (!in_place) throw RunError{53};
 }
 
-DirectoryLock::DirectoryLock(const FileTable& table) {
+DirectoryLock::DirectoryLock(const FileTable& table, const std::function<void()>& pause) {
     fd = ::openat(table.directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;  // a directory that cannot be opened fails at the file steps themselves
     // Another copy holds it only for its few file steps.
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (held_elsewhere(fd)) {
-        if (std::chrono::steady_clock::now() > give_up) {
+    constexpr int tries = 2500;  // a pause apart: about five seconds
+    for (int tried = 0; held_elsewhere(fd); ++tried) {
+        if (tried == tries) {
             ::close(fd);
             fd = -1;
             throw RunError{70, "another program holds a lock on the directory"};
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        try {
+            if (pause) {
+                pause();
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        } catch (...) {
+            // The run ends while it waits: the lock was never ours.
+            ::close(fd);
+            fd = -1;
+            throw;
+        }
     }
 }
 

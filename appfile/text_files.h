@@ -86,9 +86,11 @@ void file_delete(FileTable& table, const Text& name);
 
 // Holds the directory's lock while it lives, so that copies of the program
 // running in one directory take turns at the steps that name their files.
-// Ends the run (70) if another copy holds it for too long.
+// Between tries it calls `pause` (which waits a couple of milliseconds and
+// may end the run, as any wait of the program may); ends the run (70) if
+// another program holds the lock for about five seconds.
 struct DirectoryLock {
-    explicit DirectoryLock(const FileTable& table);
+    DirectoryLock(const FileTable& table, const std::function<void()>& pause);
     ~DirectoryLock();
     DirectoryLock(const DirectoryLock&) = delete;
     DirectoryLock& operator=(const DirectoryLock&) = delete;

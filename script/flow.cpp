@@ -24,6 +24,8 @@ namespace dodoveze {
 
 namespace {
 
+constexpr std::int64_t lock_pause_ns = 2'000'000;
+
 void ask(Run& run, const QuestionRow& row) {
     Console& console = run.console;
     const Text prompt = row.text != nullptr ? Text(row.text) : Text{};
@@ -71,8 +73,16 @@ void file_steps_after(Run& run, const QuestionRow& row, int page, int counter) {
         append_answer_line(run.files, run.answers, row.answer);
     }
     if (row.answer == Answer::last_name) {
-        run.app_file_name =
-            create_application_file(run.files, run.answers, [&](int step) { run.program_counter = counter + step; });
+        // Waiting for another copy to finish naming its file is a wait like
+        // any other: the screen and keys are looked after, a signal or a
+        // break ends the run.
+        auto pause = [&] {
+            Console& console = run.console;
+            wait_until(console, console.now() + ns_to_cycles(lock_pause_ns), false);
+            if (console.keyboard.break_requested) honour_break(console);
+        };
+        run.app_file_name = create_application_file(
+            run.files, run.answers, [&](int step) { run.program_counter = counter + step; }, pause);
         run.program_counter = counter + 9;
         write_opening_lines(run.files, run.answers);
     }

@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <regex>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sstream>
@@ -570,6 +571,50 @@ TEST(RealTerminal, ASuspendedRunEndsWhenItsJobIsKilledAndFreesItsFile) {
         EXPECT_EQ(t.screen().find("Error"), std::string::npos) << t.screen();
         t.tmux("send-keys C-c");
         ASSERT_TRUE(t.wait_for([&] { return programs_under_shell(t).empty(); }));
+    }
+}
+
+TEST(RealTerminal, WhileItWaitsForTheDirectorysLockASignalCtrlCOrCtrlZIsActedOn) {
+    enum class Way { sigterm, ctrl_c, ctrl_z };
+    for (const Way way : {Way::sigterm, Way::ctrl_c, Way::ctrl_z}) {
+        Tmux t;
+        // Another program holds the lock on the directory.
+        const int holder = ::open(t.directory.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+        start_from_interactive_shell(t);
+        ASSERT_TRUE(t.wait_for_text("PRESS anykey to start")) << t.screen();
+        t.tmux("send-keys Space");
+        ASSERT_TRUE(t.wait_for_text("Y/N:"));
+        t.tmux("send-keys y");
+        for (int page = 0; page < 3; ++page) {
+            for (const std::string& answer :
+                 dodoveze::testing::worked_example_pages()[static_cast<std::size_t>(page)]) {
+                send_answer(t, answer);
+            }
+        }
+        ASSERT_TRUE(t.wait_for_text("last name: Smith")) << t.screen();
+        const std::string pid = programs_under_shell(t);
+        ASSERT_FALSE(pid.empty());
+        if (way == Way::sigterm) ::kill(std::stoi(pid), SIGTERM);
+        if (way == Way::ctrl_c) t.tmux("send-keys C-c");
+        if (way == Way::ctrl_z) {
+            t.tmux("send-keys C-z");
+            ASSERT_TRUE(t.wait_for_text("Stopped")) << t.screen();
+            ::close(holder);  // the other program is done meanwhile
+            type_command(t, "fg");
+            // The wait goes on where it was, and the file is named.
+            ASSERT_TRUE(t.wait_for([&] { return line_count(t.directory.read("SMITH.APP")) == 8; })) << t.screen();
+            t.tmux("send-keys C-c");
+        }
+        ASSERT_TRUE(t.wait_for_text("shell>")) << t.screen();
+        type_command(t, "echo \"status: $?\"");
+        const std::string status = way == Way::sigterm ? "status: 143" : "status: 1";
+        EXPECT_TRUE(t.wait_for_text(status)) << t.screen();
+        EXPECT_EQ(t.screen().find("Error 70"), std::string::npos) << "ended before the wait gave up\n" << t.screen();
+        if (way != Way::ctrl_z) {
+            EXPECT_EQ(t.directory.exists("SMITH.APP"), false);
+            ::close(holder);
+        }
     }
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
+#include <sys/file.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
@@ -219,4 +221,41 @@ TEST(SharedDirectory, ARacingUserNeverGetsTheirNameReadBackOrTheirFileWritten) {
     EXPECT_FALSE(directory.exists("SMITH.APP"));
     EXPECT_EQ(named + refused, 300);
     std::printf("named %d, refused %d\n", named, refused);
+}
+
+TEST(SharedDirectory, WaitingForTheDirectorysLockIsAWaitTheRunCanLeave) {
+    // When the naming would begin, on the run's own clock, with nothing in the way.
+    Headless free;
+    type_up_to_last_name(free);
+    ASSERT_EQ(free.start(), keys_exhausted);
+    const std::int64_t naming = free.host.virtual_now;
+    const std::int64_t second = timer_hz;
+
+    struct Case {
+        std::string what;
+        std::int64_t break_after;  // cycles after the naming began; -1: none
+        std::optional<Outcome> outcome;
+        std::int64_t ended_after;
+    };
+    const Case cases[] = {
+        {"held throughout", -1, Outcome::fatal_error, 5 * second},
+        {"Ctrl+Break a second into the wait", second, Outcome::break_request, second},
+    };
+    for (const Case& c : cases) {
+        Headless run;
+        // Another program holds the directory's lock the whole time.
+        const int holder = ::open(run.directory.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+        type_up_to_last_name(run);
+        if (c.break_after >= 0) run.script.events.push_back({naming + c.break_after, {}, true});
+        EXPECT_EQ(run.start(), c.outcome) << c.what;
+        const double ended = static_cast<double>(run.host.virtual_now - naming) / timer_hz;
+        EXPECT_NEAR(ended, static_cast<double>(c.ended_after) / timer_hz, 0.1) << c.what;
+        EXPECT_EQ(run.directory.listing(), "") << c.what;
+        if (c.outcome == Outcome::fatal_error) {
+            EXPECT_EQ(cells(run.screen(), 15, 1, 25), "Error 70 at pgm-ctr: 3060");
+            EXPECT_EQ(run.run->failure_cause, "another program holds a lock on the directory");
+        }
+        ::close(holder);
+    }
 }

@@ -468,11 +468,11 @@ TEST(SoundDevices, OnABusyMachineTheSoundServerPlaysTheScheduleAsExactlyAsAPlain
     const double span_expected = static_cast<double>(runs[last].second - runs[0].first) / sink_rate;
     EXPECT_EQ(exact_tones, tones);
     std::printf(
-        "figures: %zu of %zu silences, %zu of %zu tones exact; onsets within %.2f ms; latency %.1f ms, "
+        "figures: %zu of %zu runs of sound and %zu of %zu tones exact; onsets within %.2f ms; latency %.1f ms, "
         "bell %.1f ms; span %.4f s against %.4f s; the control: %zu of %zu runs exact, onsets within %.2f ms\n",
-        exact > 0 ? exact - 1 : 0, runs.size() - 2, exact_tones, tones,
-        1000.0 * static_cast<double>(worst_move) / sink_rate, 1000 * latency_of(0), 1000 * latency_of(runs.size() - 1),
-        span_heard, span_expected, control.exact_runs, control.runs, control.worst_onset_ms);
+        exact, runs.size() - 1, exact_tones, tones, 1000.0 * static_cast<double>(worst_move) / sink_rate,
+        1000 * latency_of(0), 1000 * latency_of(runs.size() - 1), span_heard, span_expected, control.exact_runs,
+        control.runs, control.worst_onset_ms);
 }
 
 TEST(SoundDevices, WithoutAServerAlsasDefaultDeviceIsFedTheSchedule) {
