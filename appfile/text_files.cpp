@@ -46,6 +46,30 @@ OpenFile& unused(FileTable& table, int number) {
     return *file;
 }
 
+std::uint64_t add_to_checksum(std::uint64_t checksum, const char* bytes, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) {
+        checksum ^= static_cast<unsigned char>(bytes[i]);
+        checksum *= 0x100000001b3;
+    }
+    return checksum;
+}
+
+// Whether the open file holds exactly the bytes written to it.
+bool holds_what_was_written(const OpenFile& file) {
+    struct stat status {};
+    if (::fstat(file.fd, &status) != 0 || static_cast<std::uint64_t>(status.st_size) != file.written) return false;
+    std::uint64_t checksum = 0xcbf29ce484222325;
+    char buffer[4096];
+    for (std::uint64_t at = 0; at < file.written;) {
+        const ssize_t n = ::pread(file.fd, buffer, sizeof buffer, static_cast<off_t>(at));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        checksum = add_to_checksum(checksum, buffer, static_cast<std::size_t>(n));
+        at += static_cast<std::uint64_t>(n);
+    }
+    return checksum == file.checksum;
+}
+
 void write_item(FileTable& table, int number, const std::string& bytes) {
     OpenFile& file = open_for_output(table, number);
     std::size_t done = 0;
@@ -54,6 +78,8 @@ void write_item(FileTable& table, int number, const std::string& bytes) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) throw RunError{error_number_from_errno(errno)};
         if (n == 0) throw RunError{61};
+        file.checksum = add_to_checksum(file.checksum, bytes.data() + done, static_cast<std::size_t>(n));
+        file.written += static_cast<std::uint64_t>(n);
         done += static_cast<std::size_t>(n);
     }
     file.column = static_cast<std::uint16_t>(file.column + bytes.size());
@@ -132,7 +158,7 @@ int create_new_file(FileTable& table, const std::string& host, bool private_file
     for (int attempt = 0;; ++attempt) {
         remove_old_file(table, host, private_file);
         struct stat status {};
-        const int flags = O_WRONLY | O_CREAT | O_EXCL;
+        const int flags = O_RDWR | O_CREAT | O_EXCL;
         const int fd = table.calls.open_at(table.directory, host.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
                                            private_file ? 0600 : 0666);
         if (fd < 0 && errno == EEXIST && attempt < 3) continue;
@@ -188,6 +214,9 @@ void file_check_in_place(FileTable& table, int number) {
                           open_status.st_nlink > 0 && named.st_dev == open_status.st_dev &&
                           named.st_ino == open_status.st_ino;
     if (!in_place) throw RunError{53};
+    if (!holds_what_was_written(file)) {
+        throw RunError{72, file.host_name + " was changed by another program while the form was being filled in"};
+    }
 }
 
 DirectoryLock::DirectoryLock(const FileTable& table, const std::function<void()>& pause) {

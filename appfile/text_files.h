@@ -33,6 +33,10 @@ struct OpenFile {
     int fd = -1;
     bool for_input = false;
     std::uint16_t column = 0;  // bytes since the last line end, for the zone tab
+    // What an output file must hold: as many bytes as were written, with
+    // this running checksum (64-bit FNV-1a).
+    std::uint64_t written = 0;
+    std::uint64_t checksum = 0xcbf29ce484222325;
     std::string content;  // an input file's bytes
     std::size_t position = 0;  // the read position in them
     std::string host_name;  // the file's name in the directory
@@ -75,7 +79,9 @@ void file_print_number(FileTable& table, int number, std::int16_t value);
 void file_end_line(FileTable& table, int number);
 void file_close(FileTable& table, int number);
 // Ends the run (53) if the output file is no longer in the directory under
-// its name: deleted, renamed, or its directory removed.
+// its name: deleted, renamed, or its directory removed; and (72) if it no
+// longer holds exactly what was written to it: cut short, written over or
+// added to by another program.
 void file_check_in_place(FileTable& table, int number);
 void file_close_all(FileTable& table);
 // Opens a file for reading; one that the run wrote and closed under the same

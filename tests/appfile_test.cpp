@@ -484,3 +484,53 @@ TEST(ApplicationFile, AFileGoneBeforeTheEndIsReportedNotCompleted) {
         EXPECT_EQ(screen.find("Completed"), std::string::npos) << c.what;
     }
 }
+
+TEST(ApplicationFile, AFileChangedBehindTheProgramsBackIsReportedNotCompleted) {
+    // Each change comes as the program writes a line that starts so (after
+    // that write, for the last line of all).
+    struct Case {
+        std::string what;
+        std::string line;
+        std::function<void(const std::string& path)> change;
+    };
+    const Case cases[] = {
+        {"cut short", "FIDO-NODE#", [](const std::string& path) { (void)!::truncate(path.c_str(), 0); }},
+        {"written over in the middle", "FIDO-NODE#",
+         [](const std::string& path) {
+             const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+             (void)!::pwrite(fd, "XX", 2, 40);
+             ::close(fd);
+         }},
+        {"added to", "{@}",
+         [](const std::string& path) {
+             const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+             (void)!::write(fd, "more\r\n", 6);
+             ::close(fd);
+         }},
+    };
+    for (const Case& c : cases) {
+        Headless run;
+        const std::string path = run.directory.path + "/SMITH.APP";
+        bool changed = false;
+        // Another program changes the file behind the program's back.
+        run.run->files.calls.write = [&](int fd, const void* data, std::size_t length) -> ssize_t {
+            const bool now = !changed && std::string(static_cast<const char*>(data), length).rfind(c.line, 0) == 0;
+            if (now && c.line != "{@}") c.change(path);
+            const ssize_t written = ::write(fd, data, length);
+            if (now && c.line == "{@}") c.change(path);
+            changed = changed || now;
+            return written;
+        };
+        type_worked_example(run, 10);
+        EXPECT_EQ(run.start(), Outcome::fatal_error) << c.what;
+        EXPECT_TRUE(changed);
+        std::string screen;
+        for (int row = 1; row <= 25; ++row)
+            screen += row_text(run.screen(), row) + "\n";
+        EXPECT_NE(screen.find("Error 72 at pgm-ctr: 10"), std::string::npos) << c.what << screen;
+        EXPECT_EQ(screen.find("Completed"), std::string::npos) << c.what;
+        EXPECT_EQ(run.run->failure_cause,
+                  "SMITH.APP was changed by another program while the form was being filled in")
+            << c.what;
+    }
+}
