@@ -21,7 +21,7 @@ constexpr double answer_timeout_seconds = 2.0;
 // What the stream holds: the server asks for more in steps of the request
 // size and plays a request's worth ahead of the ear (its own buffer), so a
 // sample written more than that ahead can still be rewritten.
-constexpr double held_seconds = 0.25;
+constexpr double held_seconds = 0.15;
 constexpr double request_seconds = 0.01;
 // Kept clear of what the server is about to play.
 constexpr double rewrite_guard_seconds = 0.005;

@@ -21,7 +21,10 @@ TempDirectory::~TempDirectory() {
     if (DIR* listing = ::opendir(path.c_str())) {
         while (const dirent* entry = ::readdir(listing)) {
             const std::string name = entry->d_name;
-            if (name != "." && name != "..") ::unlinkat(fd, name.c_str(), 0);
+            // An empty directory a test made there goes too.
+            if (name != "." && name != ".." && ::unlinkat(fd, name.c_str(), 0) != 0) {
+                ::unlinkat(fd, name.c_str(), AT_REMOVEDIR);
+            }
         }
         ::closedir(listing);
     }
