@@ -55,7 +55,7 @@ constexpr const char* usage = "usage: dodoveze [--help | --version]";
 
 constexpr const char* help =
     "Fills in an application for a node entry in the ZarvoMail network, in the\n"
-    "terminal it is started from (at least 80x25), and writes the answers to\n"
+    "terminal it is started from (at least 80x24), and writes the answers to\n"
     "<LASTNAME>.APP in the current directory. Ctrl+C stops the form; what was\n"
     "written stays.\n"
     "\n"

@@ -169,8 +169,8 @@ void on_crash_signal(int number) {
     std::raise(number);
 }
 
-void prepare_restore(const Screen& screen) {
-    const std::string bytes = restore_sequence(screen);
+void prepare_restore(const TerminalWriter& writer, const Screen& screen) {
+    const std::string bytes = restore_sequence(writer, screen);
     const int next = 1 - signal_state.published.load(std::memory_order_relaxed);
     if (bytes.size() > sizeof signal_state.restore[next]) return;
     std::memcpy(signal_state.restore[next], bytes.data(), bytes.size());
@@ -371,9 +371,50 @@ void suspend(Terminal& terminal) {
 }  // namespace
 
 std::string size_notice(int width, int height) {
-    return "dodoveze needs a terminal of at least 80 columns and 25 rows (this one is " + std::to_string(width) + "x" +
-           std::to_string(height) + ")";
+    const std::string words =
+        "dodoveze needs 80x24; this window is " + std::to_string(width) + "x" + std::to_string(height) + ".";
+    // Broken at the blanks to the window's width (a word longer than that
+    // is cut), one line to a row.
+    std::string lines;
+    std::string line;
+    std::size_t at = 0;
+    const auto columns = static_cast<std::size_t>(std::max(width, 1));
+    while (at < words.size()) {
+        std::size_t end = words.find(' ', at);
+        if (end == std::string::npos) end = words.size();
+        std::string word = words.substr(at, end - at);
+        at = end + 1;
+        while (word.size() > columns) {
+            if (!line.empty()) lines += line + "\r\n";
+            line.clear();
+            lines += word.substr(0, columns) + "\r\n";
+            word.erase(0, columns);
+        }
+        if (!line.empty() && line.size() + 1 + word.size() > columns) {
+            lines += line + "\r\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    return lines + line;
 }
+
+namespace {
+
+// Whether the console fits the window: 80x25, or 80x24 while its row 25
+// holds only blanks on black and the cursor is elsewhere.
+bool console_fits(const Terminal& terminal, const Screen& screen) {
+    if (terminal.width < screen_columns || terminal.height < screen_rows - 1) return false;
+    if (terminal.height >= screen_rows) return true;
+    if (screen.row == screen_rows) return false;
+    for (int c = 1; c <= screen_columns; ++c) {
+        const Cell& cell = screen.at(screen_rows, c);
+        if ((cell.code != ' ' && cell.code != 0) || background_of(cell.attribute) != 0) return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 void TerminalDeleter::operator()(Terminal* terminal) const {
     if (terminal == nullptr) return;
@@ -442,7 +483,7 @@ TerminalHandle open_terminal(std::string& error) {
     signal_state.fd = fd;
     signal_state.wake_fd = terminal->wake_pipe[1];
     signal_state.saved = terminal->saved;
-    prepare_restore(Screen{});
+    prepare_restore(terminal->writer, Screen{});
     install_handlers(terminal->job_control);
 
     terminal->writer.colors = color_mode_from_environment(term, std::getenv("COLORTERM"), std::getenv("NO_COLOR"));
@@ -474,26 +515,43 @@ void terminal_show(Terminal& terminal, const Screen& screen) {
         signal_state.resized = 0;
         read_size(terminal);
     }
-    if (terminal.width < screen_columns || terminal.height < screen_rows) {
+    if (!console_fits(terminal, screen)) {
         if (!terminal.showing_notice) {
-            // Wrapped by the terminal, so the whole notice shows however narrow it is.
-            terminal.showing_notice = send(
-                terminal, "\x1b[0m\x1b[2J\x1b[H\x1b[?7h" + size_notice(terminal.width, terminal.height) + "\x1b[?7l");
+            // The cursor hidden; keys typed meanwhile wait until the form shows.
+            terminal.showing_notice =
+                send(terminal, "\x1b[0m\x1b[2J\x1b[H\x1b[?25l" + size_notice(terminal.width, terminal.height));
+            writer_forget(terminal.writer);
         }
         return;
     }
-    if (terminal.showing_notice) {
-        terminal.showing_notice = false;
-        writer_forget(terminal.writer);
-    }
+    if (terminal.showing_notice) terminal.showing_notice = false;
+    writer_fit_window(terminal.writer, terminal.width, terminal.height);
     send_update(terminal, screen);
-    prepare_restore(screen);
+    prepare_restore(terminal.writer, screen);
 }
 
 namespace {
 
+// Keys typed while the size notice shows are kept, up to this many, and
+// taken once the form shows again; a break among them is acted on at once.
+constexpr std::size_t keys_kept_behind_notice = 4096;
+
+bool keeps_keys_back(const Terminal& terminal) { return terminal.showing_notice; }
+
 // Moves decoded keys into the store while it has room; false when some wait.
 bool hand_over(Terminal& terminal, Keyboard& keyboard) {
+    if (keeps_keys_back(terminal)) {
+        auto& keys = terminal.decoded;
+        for (auto key = keys.begin(); key != keys.end();) {
+            if (!key->is_break) {
+                ++key;
+                continue;
+            }
+            keyboard.receive(key->key, true);
+            key = keys.erase(key);
+        }
+        return false;
+    }
     while (!terminal.decoded.empty()) {
         const DecodedKey& key = terminal.decoded.front();
         if (!key.is_break && keyboard.type_ahead.full()) return false;
@@ -509,7 +567,11 @@ void terminal_read_keys(Terminal& terminal, Keyboard& keyboard) {
     std::vector<DecodedKey> keys;
     // Only as much is read as the store can take: the rest of a paste stays
     // in the kernel's buffer until there is room.
-    while (hand_over(terminal, keyboard) && terminal.readable && !terminal.hung_up) {
+    auto room = [&] {
+        return hand_over(terminal, keyboard) ||
+               (keeps_keys_back(terminal) && terminal.decoded.size() < keys_kept_behind_notice);
+    };
+    while (room() && terminal.readable && !terminal.hung_up) {
         unsigned char bytes[256];
         const ssize_t n = ::read(terminal.fd, bytes, sizeof bytes);
         if (n < 0 && errno == EINTR) continue;
@@ -542,7 +604,9 @@ void terminal_wait(Terminal& terminal, std::int64_t deadline_ns, bool take_input
     timespec timeout{};
     // With no room for keys, input is not waited for (it would wake us at
     // once, again and again); a hang-up still is.
-    const short input = take_input && terminal.decoded.empty() ? POLLIN : 0;
+    if (take_input && !terminal.decoded.empty() && !keeps_keys_back(terminal)) return;  // keys to take at once
+    const bool kept_back = keeps_keys_back(terminal) && terminal.decoded.size() < keys_kept_behind_notice;
+    const short input = (take_input && terminal.decoded.empty()) || kept_back ? POLLIN : 0;
     pollfd entries[2] = {{terminal.fd, input, 0}, {terminal.wake_pipe[0], POLLIN, 0}};
     ::ppoll(entries, 2, timeout_until(deadline, timeout), nullptr);
     if (entries[1].revents & POLLIN) drain_wake_pipe(terminal);
@@ -580,7 +644,7 @@ bool close_terminal(Terminal& terminal, const Screen& screen, std::string& error
     };
     limit_if_ending();
     if (!terminal.showing_notice && signal_state.ending != SIGHUP) send_update(terminal, screen);
-    prepare_restore(screen);
+    prepare_restore(terminal.writer, screen);
     limit_if_ending();
     // Signals wait while the modes and the handlers change hands; one that
     // came meanwhile then takes its default course on a restored terminal.

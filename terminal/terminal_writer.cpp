@@ -23,8 +23,9 @@ std::string rgb(unsigned colour) {
            std::to_string(colour & 0xFF);
 }
 
-std::string cursor_to(int row, int column) {
-    return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+// An absolute move to a cell of the console, wherever it sits in the window.
+std::string cursor_to(const TerminalWriter& writer, int row, int column) {
+    return "\x1b[" + std::to_string(row + writer.top) + ";" + std::to_string(column + writer.left) + "H";
 }
 
 std::string csi(int count, char final) {
@@ -74,7 +75,10 @@ Move forward(const TerminalWriter& writer, const Screen& screen, int row, int fr
 // vertical move (both keep the column) and then a carriage return, a
 // backspace, a horizontal move, an absolute column or cells sent again.
 Move cheapest_move(const TerminalWriter& writer, const Screen& screen, int row, int column) {
-    Move best{column == 1 ? (row == 1 ? "\x1b[H" : "\x1b[" + std::to_string(row) + "H") : cursor_to(row, column)};
+    Move best{cursor_to(writer, row, column)};
+    if (column == 1 && writer.left == 0) {
+        best.bytes = row + writer.top == 1 ? "\x1b[H" : "\x1b[" + std::to_string(row + writer.top) + "H";
+    }
     if (writer.cursor_row == 0) return best;  // nowhere known to move from
     const int rows = row - writer.cursor_row;
     std::string vertical;
@@ -82,9 +86,13 @@ Move cheapest_move(const TerminalWriter& writer, const Screen& screen, int row, 
         vertical = shorter(Move{std::string(static_cast<std::size_t>(rows), '\n')}, Move{csi(rows, 'B')}).bytes;
     // Reverse index moves up a row; it scrolls only from row 1, never left here.
     if (rows < 0) vertical = shorter(Move{repeated("\x1bM", -rows)}, Move{csi(-rows, 'A')}).bytes;
-    Move from_line_start = forward(writer, screen, row, 1, column);
-    from_line_start.bytes.insert(0, "\r");
-    Move horizontal = shorter(from_line_start, Move{csi(column, 'G')});
+    Move horizontal{csi(column + writer.left, 'G')};
+    if (writer.left == 0) {
+        // A carriage return goes to the window's first column: the console's only when it starts there.
+        Move from_line_start = forward(writer, screen, row, 1, column);
+        from_line_start.bytes.insert(0, "\r");
+        horizontal = shorter(from_line_start, horizontal);
+    }
     const int from = writer.cursor_column;
     if (from > 0 && from <= column) horizontal = shorter(horizontal, forward(writer, screen, row, from, column));
     if (from > column) {
@@ -165,16 +173,42 @@ std::string cursor_move(const TerminalWriter& writer, const Screen& screen, int 
     return cheapest_move(writer, screen, row, column).bytes;
 }
 
+void writer_fit_window(TerminalWriter& writer, int columns, int rows) {
+    const int shown = rows >= screen_rows ? screen_rows : screen_rows - 1;
+    const int top = (rows - shown) / 2;
+    const int left = (columns - screen_columns) / 2;
+    if (columns == writer.window_columns && rows == writer.window_rows && shown == writer.rows_shown &&
+        top == writer.top && left == writer.left) {
+        return;
+    }
+    writer.window_columns = columns;
+    writer.window_rows = rows;
+    writer.rows_shown = shown;
+    writer.top = top;
+    writer.left = left;
+    writer_forget(writer);
+}
+
 std::string render_update(TerminalWriter& writer, const Screen& screen) {
     std::string out;
     const bool repaint = !writer.shown_valid;
     if (repaint) {
-        out += "\x1b[0m\x1b[2J";
-        writer.attribute = -1;
+        if (writer.window_columns > screen_columns || writer.window_rows > writer.rows_shown) {
+            // The window round the console is black, as a monitor's bezel.
+            const std::uint8_t black = make_attribute(7, 0);
+            out += select_graphic_rendition(writer.colors, black) + "\x1b[2J";
+            writer.attribute = black;
+        } else {
+            out += "\x1b[0m\x1b[2J";
+            writer.attribute = -1;
+        }
         writer.cursor_row = 0;
         writer.shown_valid = true;
     }
-    for (int r = 1; r <= screen_rows; ++r) {
+    // In a wider window the cursor goes on to the column after the console's
+    // last; only at the window's edge does it stay on the cell written.
+    const bool at_right_edge = writer.left + screen_columns >= writer.window_columns;
+    for (int r = 1; r <= writer.rows_shown; ++r) {
         for (int c = 1; c <= screen_columns; ++c) {
             const Cell& cell = screen.at(r, c);
             if (!repaint && writer.shown[index_of(r, c)] == cell) continue;
@@ -185,10 +219,10 @@ std::string render_update(TerminalWriter& writer, const Screen& screen) {
             }
             out += glyph_bytes(writer, cell.code);
             writer.shown[index_of(r, c)] = cell;
-            // With auto-wrap off the cursor stays on column 80 after writing
-            // there (the next character would overwrite it).
+            // With auto-wrap off the cursor stays on the window's last column
+            // after writing there (the next character would overwrite it).
             writer.cursor_row = r;
-            writer.cursor_column = std::min(c + 1, screen_columns);
+            writer.cursor_column = at_right_edge ? std::min(c + 1, screen_columns) : c + 1;
         }
     }
     if (screen.cursor_visible) {
@@ -204,8 +238,8 @@ std::string render_update(TerminalWriter& writer, const Screen& screen) {
 
 std::string start_sequence() { return "\x1b[?7l\x1b[?25l"; }
 
-std::string restore_sequence(const Screen& screen) {
-    return "\x1b[0m" + cursor_to(screen.row, screen.column) + "\x1b[?25h\x1b[?7h\r\n";
+std::string restore_sequence(const TerminalWriter& writer, const Screen& screen) {
+    return "\x1b[0m" + cursor_to(writer, screen.row, screen.column) + "\x1b[?25h\x1b[?7h\r\n";
 }
 
 }  // namespace dodoveze

@@ -14,6 +14,14 @@ enum class ColorMode { none, eight, sixteen, truecolor };
 
 struct TerminalWriter {
     ColorMode colors = ColorMode::sixteen;
+    // The terminal's window and where the console sits in it: centred in a
+    // larger window, whose surround is black; rows_shown is 24 in a window of
+    // 24 rows (row 25 is then blank), else 25.
+    int window_columns = screen_columns;
+    int window_rows = screen_rows;
+    int top = 0;  // rows of the window above the console
+    int left = 0;  // columns of the window left of it
+    int rows_shown = screen_rows;
     bool ascii = false;  // plain ASCII stand-ins for the glyphs (a locale without UTF-8)
     std::array<Cell, screen_rows * screen_columns> shown{};
     bool shown_valid = false;  // false: the next update repaints everything
@@ -33,6 +41,9 @@ std::string render_update(TerminalWriter& writer, const Screen& screen);
 // The fewest bytes that bring the terminal's cursor from where the writer has
 // it to (row, column), cells sent again on the way included.
 std::string cursor_move(const TerminalWriter& writer, const Screen& screen, int row, int column);
+// Places the console in a window of this size (at least 80x24); a change
+// repaints everything at the next update.
+void writer_fit_window(TerminalWriter& writer, int columns, int rows);
 // After bytes that did not all reach the terminal: what it shows is unknown,
 // so the next update repaints every cell and sets attribute and cursor anew.
 void writer_forget(TerminalWriter& writer);
@@ -40,6 +51,6 @@ void writer_forget(TerminalWriter& writer);
 std::string start_sequence();
 // Attributes reset, cursor shown where the model has it, wrap on, and the
 // shell's prompt on the row after the cursor.
-std::string restore_sequence(const Screen& screen);
+std::string restore_sequence(const TerminalWriter& writer, const Screen& screen);
 
 }  // namespace dodoveze

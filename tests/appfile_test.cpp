@@ -529,8 +529,7 @@ TEST(ApplicationFile, AFileChangedBehindTheProgramsBackIsReportedNotCompleted) {
             screen += row_text(run.screen(), row) + "\n";
         EXPECT_NE(screen.find("Error 72 at pgm-ctr: 10"), std::string::npos) << c.what << screen;
         EXPECT_EQ(screen.find("Completed"), std::string::npos) << c.what;
-        EXPECT_EQ(run.run->failure_cause,
-                  "SMITH.APP was changed by another program while the form was being filled in")
+        EXPECT_EQ(run.run->failure_cause, "SMITH.APP was changed by another program while the form was being filled in")
             << c.what;
     }
 }

@@ -265,14 +265,62 @@ TEST(RealTerminal, ClosingTheTerminalEndsTheRunAtOnce) {
 
 namespace {
 
-TEST(RealTerminal, ASmallTerminalShowsANoticeUntilItIsLargeEnough) {
+// Bytes typed at the pane and not yet read by the program.
+int unread_input(Tmux& t) {
+    const std::string tty = t.tmux("display -p '#{pane_tty}'");
+    const int fd = ::open(tty.substr(0, tty.size() - 1).c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    int bytes = -1;
+    if (fd >= 0) ::ioctl(fd, FIONREAD, &bytes);
+    if (fd >= 0) ::close(fd);
+    return bytes;
+}
+
+TEST(RealTerminal, ASmallWindowShowsANoticeAndKeysWaitUntilTheFormShows) {
     Tmux t;
     t.start(DODOVEZE_BINARY, 70, 20);
-    ASSERT_TRUE(t.wait_for_text("is 70x20)")) << t.screen();
-    EXPECT_NE(t.screen().find("dodoveze needs a terminal of at least 80 columns and 25 rows"), std::string::npos);
+    ASSERT_TRUE(t.wait_for_text("dodoveze needs 80x24; this window is 70x20.")) << t.screen();
+    // Typed while the form cannot be seen: a key for the title, N for the question.
+    t.tmux("send-keys Space n");
+    ASSERT_TRUE(t.wait_for([&] { return unread_input(t) == 0; })) << "the program has read them";
+    const std::string pane = t.tmux("display -p '#{pane_pid}'");
+    const std::string pid = shell_output("pgrep -x -P " + pane.substr(0, pane.size() - 1) + " dodoveze");
+    ASSERT_FALSE(pid.empty());
+    ASSERT_TRUE(t.wait_for([&] {
+        return read_text_file("/proc/" + pid.substr(0, pid.size() - 1) + "/wchan") == "do_sys_poll";
+    })) << "and waits";
+    EXPECT_FALSE(t.directory.exists("status.txt")) << "nothing was acted on out of sight";
+    EXPECT_NE(t.screen().find("this window is 70x20"), std::string::npos) << t.screen();
+    // The form shows, and the keys are taken in their turn: the run is declined.
     t.tmux("resize-window -x 80 -y 25");
-    ASSERT_TRUE(t.wait_for_text("PRESS anykey to start")) << t.screen();
-    EXPECT_EQ(t.screen().find("needs a terminal"), std::string::npos);
+    ASSERT_TRUE(t.wait_for_exit()) << t.screen();
+    EXPECT_EQ(read_text_file(t.directory.path + "/status.txt"), "0\n");
+    EXPECT_EQ(t.screen().find("needs 80x24"), std::string::npos);
+}
+
+TEST(RealTerminal, TheNoticeIsWordedToFitTheWindow) {
+    struct Case {
+        int width;
+        int height;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {79, 24, {"dodoveze needs 80x24; this window is 79x24."}},
+        {80, 23, {"dodoveze needs 80x24; this window is 80x23."}},
+        {30, 20, {"dodoveze needs 80x24; this", "window is 30x20."}},
+        {20, 12, {"dodoveze needs", "80x24; this window", "is 20x12."}},
+    };
+    for (const Case& c : cases) {
+        Tmux t;
+        t.start(DODOVEZE_BINARY, c.width, c.height);
+        ASSERT_TRUE(t.wait_for_text(c.rows.back())) << t.screen();
+        std::istringstream screen(t.screen());
+        std::string row;
+        for (const std::string& want : c.rows) {
+            std::getline(screen, row);
+            EXPECT_EQ(row.substr(0, row.find_last_not_of(' ') + 1), want) << c.width << "x" << c.height;
+        }
+        EXPECT_EQ(t.tmux("display -p '#{cursor_flag}'"), "0\n") << "no cursor over the notice";
+    }
 }
 
 }  // namespace
@@ -294,10 +342,66 @@ void send_answer(Tmux& t, const std::string& answer) {
     if (!literal.empty()) t.tmux("send-keys -l -- '" + literal + "'");
 }
 
-TEST(RealTerminal, TheWorkedExampleTypedByAUser) {
+// A screen row as its characters, one a column.
+std::vector<std::string> characters_of(const std::string& row) {
+    std::vector<std::string> characters;
+    for (const char byte : row) {
+        if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80 || characters.empty()) characters.emplace_back();
+        characters.back() += byte;
+    }
+    return characters;
+}
+
+// The column (from 1) of the first text on a screen row that holds it, and
+// that row (from 1); 0, 0 when no row does.
+std::pair<int, int> place_of(const std::string& screen, const std::string& text) {
+    std::istringstream rows(screen);
+    std::string row;
+    for (int r = 1; std::getline(rows, row); ++r) {
+        const std::size_t at = row.find(text);
+        if (at != std::string::npos) return {r, static_cast<int>(characters_of(row.substr(0, at)).size()) + 1};
+    }
+    return {0, 0};
+}
+
+// What a screen shows left and right of the console's columns, blanks left out.
+std::string outside_console(const std::string& screen, int left, int width) {
+    std::istringstream rows(screen);
+    std::string row;
+    std::string outside;
+    while (std::getline(rows, row)) {
+        const std::vector<std::string> characters = characters_of(row);
+        for (std::size_t c = 0; c < characters.size(); ++c) {
+            const bool inside = c >= static_cast<std::size_t>(left) && c < static_cast<std::size_t>(left + width);
+            if (!inside && characters[c] != " ") outside += characters[c];
+        }
+    }
+    return outside;
+}
+
+class RealTerminalWindow : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+INSTANTIATE_TEST_SUITE_P(RealTerminal, RealTerminalWindow,
+                         ::testing::Values(std::pair{80, 25}, std::pair{80, 24}, std::pair{120, 40}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
+// In every window the form fits: 80x25, the common 80x24 (row 25 is never
+// written) and a larger one, where the console is drawn in the middle.
+TEST_P(RealTerminalWindow, TheWorkedExampleTypedByAUser) {
+    const auto [columns, rows] = GetParam();
+    const int left = (columns - 80) / 2;
+    const int top = rows > 25 ? (rows - 25) / 2 : 0;
     Tmux t;
-    t.start(DODOVEZE_BINARY);
+    t.start(DODOVEZE_BINARY, columns, rows);
     ASSERT_TRUE(t.wait_for_text("PRESS anykey to start")) << t.screen();
+    // The border travels inside the console, nothing outside it.
+    EXPECT_EQ(place_of(t.screen(), "PRESS anykey to start"), (std::pair{17 + top, 2 + left})) << t.screen();
+    std::string title = t.screen();
+    ASSERT_TRUE(t.wait_for([&] { return t.screen() != title; })) << "the border moves";
+    title = t.screen();
+    EXPECT_EQ(outside_console(title, left, 80), "") << title;
     t.tmux("send-keys Space");
     ASSERT_TRUE(t.wait_for_text("Y/N:"));
     t.tmux("send-keys y");
@@ -306,6 +410,8 @@ TEST(RealTerminal, TheWorkedExampleTypedByAUser) {
             send_answer(t, answer);
     }
     ASSERT_TRUE(t.wait_for_text("Application Completed!!!")) << t.screen();
+    EXPECT_EQ(t.screen().find("needs 80x24"), std::string::npos);
+    EXPECT_EQ(outside_console(t.screen(), left, 80), "") << t.screen();
     EXPECT_EQ(t.tmux("display -p '#{alternate_on}'"), "0\n");
     EXPECT_TRUE(t.directory.read("SMITH.APP") == dodoveze::testing::worked_example_file());
     t.tmux("send-keys x");

@@ -53,12 +53,13 @@ std::string utf8_of(std::uint32_t code_point) {
     return s;
 }
 
-// Checks every cell of the virtual terminal against the model, in 16 colours.
-void expect_same_cells(VirtualTerminal& terminal, const Screen& screen) {
-    for (int r = 1; r <= screen_rows; ++r) {
+// Checks every cell of the virtual terminal against the model, in 16
+// colours, the console where the writer places it in the window.
+void expect_same_cells(VirtualTerminal& terminal, const Screen& screen, const TerminalWriter& place = {}) {
+    for (int r = 1; r <= place.rows_shown; ++r) {
         for (int c = 1; c <= screen_columns; ++c) {
             const Cell& want = screen.at(r, c);
-            VTermScreenCell got = terminal.cell(r, c);
+            VTermScreenCell got = terminal.cell(r + place.top, c + place.left);
             std::string glyph = got.chars[0] == 0 ? " " : utf8_of(got.chars[0]);
             const std::string expected(want.code == 0 ? std::string_view(" ") : glyph_utf8(want.code));
             ASSERT_EQ(glyph, expected) << "glyph at " << r << "," << c;
@@ -157,7 +158,7 @@ TEST(TerminalWriter, RestoreLeavesTheCursorWhereTheModelHasIt) {
     Console console(host);
     move_cursor(console, 6, 12);
     VirtualTerminal terminal(30, 80);
-    terminal.feed(restore_sequence(console.screen));
+    terminal.feed(restore_sequence(TerminalWriter{}, console.screen));
     EXPECT_EQ(terminal.cursor().row, 6);  // the row after row 6, counted from 0
     EXPECT_EQ(terminal.cursor().col, 0);
 }
@@ -191,9 +192,34 @@ TEST(TerminalWriter, AfterAnUpdateCutOffMidwayTheNextOneLeavesTheScreenExact) {
     }
 }
 
-TEST(TerminalWriter, RandomChangesShowExactlyWhicheverWayTheCursorGoes) {
+// Every cell of the window outside the console: blank on black.
+void expect_black_surround(VirtualTerminal& terminal, const TerminalWriter& place) {
+    for (int r = 1; r <= place.window_rows; ++r) {
+        for (int c = 1; c <= place.window_columns; ++c) {
+            if (r > place.top && r <= place.top + place.rows_shown && c > place.left &&
+                c <= place.left + screen_columns)
+                continue;
+            VTermScreenCell got = terminal.cell(r, c);
+            ASSERT_TRUE(got.chars[0] == 0 || got.chars[0] == ' ') << "surround at " << r << "," << c;
+            ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&got.bg) && got.bg.indexed.idx == 0) << "surround at " << r << "," << c;
+        }
+    }
+}
+
+class TerminalWriterInAWindow : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+INSTANTIATE_TEST_SUITE_P(Windows, TerminalWriterInAWindow,
+                         ::testing::Values(std::pair{80, 25}, std::pair{81, 25}, std::pair{120, 40}, std::pair{80, 24}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
+TEST_P(TerminalWriterInAWindow, RandomChangesShowExactlyWhicheverWayTheCursorGoes) {
+    const auto [columns, rows] = GetParam();
     // Scattered cells, runs, whole rows, edges and the last column, in a few
-    // attributes, so that every kind of move and every resend is taken.
+    // attributes, so that every kind of move and every resend is taken; in a
+    // window of 24 rows, row 25 stays blank.
+    const int rows_changed = rows < screen_rows ? screen_rows - 1 : screen_rows;
     std::mt19937 random(20261223);
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     const std::uint8_t attributes[] = {make_attribute(7, 0), make_attribute(15, 0), make_attribute(1, 7),
@@ -201,13 +227,14 @@ TEST(TerminalWriter, RandomChangesShowExactlyWhicheverWayTheCursorGoes) {
     const std::uint8_t codes[] = {' ', '$', 'a', 'Z', 0xCD, 0xBA, 0xC9, 0xB0, 0xFF, 0x01};
     Screen screen;
     TerminalWriter writer;
-    VirtualTerminal terminal;
+    writer_fit_window(writer, columns, rows);
+    VirtualTerminal terminal(rows, columns);
     terminal.feed(start_sequence());
     std::string sent;
     for (int frame = 0; frame < 400; ++frame) {
         const int changes = pick(6);
         for (int i = 0; i < changes; ++i) {
-            const int row = 1 + pick(screen_rows);
+            const int row = 1 + pick(rows_changed);
             const int first = 1 + pick(screen_columns);
             const int length = pick(4) == 0 ? screen_columns : 1 + pick(6);
             const std::uint8_t attribute = attributes[pick(pick(3) == 0 ? 4 : 1)];
@@ -216,19 +243,22 @@ TEST(TerminalWriter, RandomChangesShowExactlyWhicheverWayTheCursorGoes) {
             }
         }
         screen.cursor_visible = pick(3) != 0;
-        screen.row = 1 + pick(screen_rows);
+        screen.row = 1 + pick(rows_changed);
         screen.column = 1 + pick(screen_columns);
         const std::string update = render_update(writer, screen);
         sent += update;
         terminal.feed(update);
         SCOPED_TRACE("frame " + std::to_string(frame));
-        expect_same_cells(terminal, screen);
+        expect_same_cells(terminal, screen, writer);
+        if (::testing::Test::HasFatalFailure()) return;
+        expect_black_surround(terminal, writer);
         if (::testing::Test::HasFatalFailure()) return;
         if (screen.cursor_visible) {
-            EXPECT_EQ(terminal.cursor().row, screen.row - 1);
-            EXPECT_EQ(terminal.cursor().col, screen.column - 1);
+            EXPECT_EQ(terminal.cursor().row, screen.row - 1 + writer.top);
+            EXPECT_EQ(terminal.cursor().col, screen.column - 1 + writer.left);
         }
     }
+    if (writer.left > 0) return;  // the ways below are those of a console at the window's left
     // Every way of moving was taken somewhere.
     for (const char* way : {"\x1bM", "\b", "\n", "\r", "\x1b\\[[0-9]*A", "\x1b\\[[0-9]*B", "\x1b\\[[0-9]*C",
                             "\x1b\\[[0-9]*D", "\x1b\\[[0-9]+G", "\x1b\\[[0-9]+;[0-9]+H"}) {
