@@ -1,6 +1,7 @@
 #include "terminal/terminal_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "console/cp437.h"
@@ -14,6 +15,35 @@ constexpr unsigned palette[16] = {
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
 };
+
+// The entry of the 256-colour table (16 to 255: the 6x6x6 cube and the grey
+// ramp, which themes leave alone) nearest to a 24-bit colour.
+int nearest_of_256(unsigned colour) {
+    static constexpr int levels[6] = {0, 95, 135, 175, 215, 255};
+    auto rgb_of = [](int index) {
+        if (index >= 232) {
+            const int grey = 8 + 10 * (index - 232);
+            return std::array<int, 3>{grey, grey, grey};
+        }
+        const int cube = index - 16;
+        return std::array<int, 3>{levels[cube / 36], levels[(cube / 6) % 6], levels[cube % 6]};
+    };
+    const std::array<int, 3> want{static_cast<int>(colour >> 16), static_cast<int>((colour >> 8) & 0xFF),
+                                  static_cast<int>(colour & 0xFF)};
+    int best = 16;
+    int best_distance = 1 << 30;
+    for (int index = 16; index < 256; ++index) {
+        const std::array<int, 3> have = rgb_of(index);
+        int distance = 0;
+        for (int k = 0; k < 3; ++k)
+            distance += (have[k] - want[k]) * (have[k] - want[k]);
+        if (distance < best_distance) {
+            best = index;
+            best_distance = distance;
+        }
+    }
+    return best;
+}
 
 // DOS colour numbers put blue in bit 0 and red in bit 2; ANSI the other way round.
 int ansi_colour(int dos) { return ((dos & 1) << 2) | (dos & 2) | ((dos & 4) >> 2); }
@@ -127,6 +157,8 @@ ColorMode color_mode_from_environment(const char* term, const char* colorterm, c
         for (const char* name : eight_colour_terms) {
             if (std::strcmp(term, name) == 0) return ColorMode::eight;
         }
+        // The names of terminal descriptions with 256 colours say so.
+        if (std::strstr(term, "256color") != nullptr) return ColorMode::cube256;
     }
     return ColorMode::sixteen;
 }
@@ -148,6 +180,17 @@ std::string select_graphic_rendition(ColorMode colors, std::uint8_t attribute) {
             sgr += std::to_string((foreground < 8 ? 30 : 90) + ansi_colour(foreground)) + ";" +
                    std::to_string(40 + ansi_colour(background));
             break;
+        case ColorMode::cube256: {
+            static const auto table = [] {
+                std::array<int, 16> entries{};
+                for (int colour = 0; colour < 16; ++colour)
+                    entries[static_cast<std::size_t>(colour)] = nearest_of_256(palette[colour]);
+                return entries;
+            }();
+            sgr += "38;5;" + std::to_string(table[static_cast<std::size_t>(foreground)]) + ";48;5;" +
+                   std::to_string(table[static_cast<std::size_t>(background)]);
+            break;
+        }
         case ColorMode::eight:
             sgr += std::string(foreground >= 8 ? "1;" : "") + std::to_string(30 + ansi_colour(foreground)) + ";" +
                    std::to_string(40 + ansi_colour(background));

@@ -10,7 +10,10 @@ namespace dodoveze {
 
 // none: NO_COLOR is set; bright foregrounds show as bold, and a background
 // that is not black as reverse video, so the screens stay legible.
-enum class ColorMode { none, eight, sixteen, truecolor };
+// cube256: the nearest entries of the 256-colour cube and grey ramp, which no
+// colour theme changes (a theme may draw ANSI black grey); truecolor: the
+// adapter's palette exactly.
+enum class ColorMode { none, eight, sixteen, cube256, truecolor };
 
 struct TerminalWriter {
     ColorMode colors = ColorMode::sixteen;

@@ -149,7 +149,13 @@ TEST(TerminalWriter, ColourModes) {
     EXPECT_EQ(select_graphic_rendition(ColorMode::truecolor, yellow_on_blue), "\x1b[0;38;2;255;255;85;48;2;0;0;170m");
     EXPECT_EQ(select_graphic_rendition(ColorMode::sixteen, make_attribute(6, 4, true)), "\x1b[0;33;41;5m");
     EXPECT_EQ(color_mode_from_environment("xterm-256color", "truecolor", nullptr), ColorMode::truecolor);
-    EXPECT_EQ(color_mode_from_environment("xterm-256color", nullptr, nullptr), ColorMode::sixteen);
+    EXPECT_EQ(color_mode_from_environment("xterm-256color", nullptr, nullptr), ColorMode::cube256);
+    EXPECT_EQ(color_mode_from_environment("xterm", nullptr, nullptr), ColorMode::sixteen);
+    // Black is the cube's, which no theme draws grey; light grey and dark
+    // grey come from the grey ramp, the rest from the cube.
+    EXPECT_EQ(select_graphic_rendition(ColorMode::cube256, make_attribute(7, 0)), "\x1b[0;38;5;248;48;5;16m");
+    EXPECT_EQ(select_graphic_rendition(ColorMode::cube256, yellow_on_blue), "\x1b[0;38;5;227;48;5;19m");
+    EXPECT_EQ(select_graphic_rendition(ColorMode::cube256, make_attribute(8, 6)), "\x1b[0;38;5;240;48;5;130m");
     EXPECT_EQ(color_mode_from_environment("linux", nullptr, nullptr), ColorMode::eight);
 }
 
