@@ -1,4 +1,5 @@
 // The entry point: takes the terminal over, runs the form, gives it back.
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -51,7 +52,7 @@ std::string printable(std::string text) {
     return text;
 }
 
-constexpr const char* usage = "usage: dodoveze [--help | --version]";
+constexpr const char* usage = "usage: dodoveze [-h | --help | -V | --version]";
 
 constexpr const char* help =
     "Fills in an application for a node entry in the ZarvoMail network, in the\n"
@@ -59,32 +60,63 @@ constexpr const char* help =
     "<LASTNAME>.APP in the current directory. Ctrl+C stops the form; what was\n"
     "written stays.\n"
     "\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n"
+    "  -h, --help     show this help and exit\n"
+    "  -V, --version  show the version and exit\n"
     "\n"
     "Exit status: 0 completed or declined, 1 stopped by Ctrl+C or a failure\n"
     "report, 2 a usage error or no terminal to run in, 128+n ended by signal n.\n"
     "See dodoveze(1).\n";
 
+// Writes the help or the version to standard output; a write that fails
+// (a full disk, a closed descriptor) is said on stderr, status 1.
+int print_or_say_why(const std::string& text, const char* what) {
+    std::fputs(text.c_str(), stdout);
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
+    const int error = errno;
+    std::fprintf(stderr, "dodoveze: cannot write the %s: %s\n", what, std::strerror(error));
+    return 1;
+}
+
+// A locale whose name asks for UTF-8 but is not installed: the terminal
+// still speaks UTF-8, so the output does too.
+void use_the_locales_character_set() {
+    if (std::setlocale(LC_CTYPE, "") != nullptr) return;
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value == nullptr || value[0] == '\0') continue;
+        const std::string wanted = value;
+        if (wanted.find("UTF-8") != std::string::npos || wanted.find("utf8") != std::string::npos ||
+            wanted.find("utf-8") != std::string::npos || wanted.find("UTF8") != std::string::npos) {
+            std::setlocale(LC_CTYPE, "C.UTF-8");
+        }
+        return;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace dodoveze;
+    // Before the standard descriptors are made good: a help written to a
+    // closed standard output must fail, not vanish into /dev/null.
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        return print_or_say_why(std::string(usage) + "\n\n" + help, "help");
+    }
+    if (argc == 2 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-V") == 0)) {
+        return print_or_say_why(std::string("dodoveze ") + DODOVEZE_VERSION + "\n", "version");
+    }
     open_missing_standard_descriptors();
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::printf("%s\n\n%s", usage, help);
-        return 0;
-    }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("dodoveze %s\n", DODOVEZE_VERSION);
-        return 0;
-    }
     if (argc > 1) {
+        if (argv[1][0] == '-') {
+            std::fprintf(stderr, "dodoveze: unknown option '%s'\n", printable(argv[1]).c_str());
+        } else {
+            std::fprintf(stderr, "dodoveze: takes no arguments ('%s')\n", printable(argv[1]).c_str());
+        }
         std::fprintf(stderr, "%s\n", usage);
         return 2;
     }
     // The character set only: numbers are read the same in every locale.
-    std::setlocale(LC_CTYPE, "");
+    use_the_locales_character_set();
     std::string error;
     TerminalHandle terminal = open_terminal(error);
     if (!terminal) {

@@ -18,6 +18,7 @@
 #include <string>
 #include <pthread.h>
 #include <sys/eventfd.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -380,7 +381,12 @@ SoundOutputHandle open_sound_output(std::int64_t clock_origin_ns) {
         sigset_t before;
         sigfillset(&all);
         pthread_sigmask(SIG_BLOCK, &all, &before);
-        sound->worker = std::thread(run_worker, std::ref(*sound));
+        try {
+            sound->worker = std::thread(run_worker, std::ref(*sound));
+        } catch (const std::system_error&) {
+            // No thread to be had (a tight limit on memory or threads): the
+            // tones go on unheard, on the same schedule.
+        }
         pthread_sigmask(SIG_SETMASK, &before, nullptr);
     }
     return sound;

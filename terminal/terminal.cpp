@@ -18,6 +18,7 @@
 
 #include "terminal/key_decoder.h"
 #include "terminal/terminal_writer.h"
+#include "terminal/terminfo.h"
 
 namespace dodoveze {
 
@@ -447,15 +448,18 @@ TerminalHandle open_terminal(std::string& error) {
     }
     // A terminal that cannot place the cursor cannot show the form; it is
     // left exactly as it is.
+    // Its description decides; a type with none installed is taken to speak
+    // ANSI, as nearly every terminal does, unless it is known to be dumb.
     const char* term = std::getenv("TERM");
-    if (term == nullptr || term[0] == '\0' || std::strcmp(term, "dumb") == 0 || std::strcmp(term, "unknown") == 0) {
+    if (term == nullptr || term[0] == '\0' || std::strcmp(term, "dumb") == 0 || std::strcmp(term, "unknown") == 0 ||
+        terminal_ability(term) == TerminalAbility::cannot_address) {
         error = std::string("this terminal cannot place the cursor (") +
                 (term == nullptr || term[0] == '\0' ? std::string("TERM is not set") : "TERM=" + std::string(term)) +
                 "); run it in a terminal such as xterm, or set TERM to the terminal's type";
         return nullptr;
     }
     if (pipe2(terminal->wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        error = "cannot create a pipe";
+        error = std::string("cannot create the wake-up pipe: ") + std::strerror(errno);
         return nullptr;
     }
     // A shell that does job control leaves SIGTSTP at its default; one that

@@ -113,25 +113,36 @@ TEST(RealTerminal, TitleThenNLeavesAClearedScreenAndTheTerminalAsItWas) {
 }
 
 TEST(RealTerminal, ArgumentsNeedNoTerminal) {
+    const std::string usage = "usage: dodoveze [-h | --help | -V | --version]\n";
     struct Case {
         std::string arguments;
+        std::string output;  // where standard output goes
         std::string out;
         std::string err;
         int status;
     };
     const Case cases[] = {
-        {"--version", std::string("dodoveze ") + DODOVEZE_VERSION + "\n", "", 0},
-        {"--help", "usage: dodoveze [--help | --version]\n", "", 0},
-        {"--bogus", "", "usage: dodoveze [--help | --version]\n", 2},
-        {"--help extra", "", "usage: dodoveze [--help | --version]\n", 2},
+        {"--version", "", std::string("dodoveze ") + DODOVEZE_VERSION + "\n", "", 0},
+        {"-V", "", std::string("dodoveze ") + DODOVEZE_VERSION + "\n", "", 0},
+        {"--help", "", usage, "", 0},
+        {"-h", "", usage, "", 0},
+        {"--bogus", "", "", "dodoveze: unknown option '--bogus'\n" + usage, 2},
+        {"--help extra", "", "", "dodoveze: unknown option '--help'\n" + usage, 2},
+        {"extra", "", "", "dodoveze: takes no arguments ('extra')\n" + usage, 2},
+        // A help or version that cannot be written is a failure, said so.
+        {"--help", ">/dev/full", "", "dodoveze: cannot write the help: No space left on device\n", 1},
+        {"--version", ">&-", "", "dodoveze: cannot write the version: Bad file descriptor\n", 1},
     };
     for (const Case& c : cases) {
         TempDirectory directory;
-        const std::string command = std::string("setsid ") + DODOVEZE_BINARY + " " + c.arguments + " </dev/null >" +
-                                    directory.path + "/out 2>" + directory.path + "/err; echo $?";
-        EXPECT_EQ(shell_output(command), std::to_string(c.status) + "\n") << c.arguments;
-        EXPECT_EQ(directory.read("out").substr(0, c.out.size()), c.out) << c.arguments;
-        EXPECT_EQ(directory.read("err"), c.err) << c.arguments;
+        const std::string out = c.output.empty() ? ">" + directory.path + "/out" : c.output;
+        const std::string command = std::string("setsid ") + DODOVEZE_BINARY + " " + c.arguments + " </dev/null " +
+                                    out + " 2>" + directory.path + "/err; echo $?";
+        EXPECT_EQ(shell_output(command), std::to_string(c.status) + "\n") << c.arguments << " " << c.output;
+        if (c.output.empty()) {
+            EXPECT_EQ(directory.read("out").substr(0, c.out.size()), c.out) << c.arguments;
+        }
+        EXPECT_EQ(directory.read("err"), c.err) << c.arguments << " " << c.output;
     }
 }
 
@@ -1023,9 +1034,19 @@ TEST(RealTerminal, ATerminalThatCannotPlaceTheCursorIsLeftAlone) {
         const char* term;
         std::string says;
     };
-    const Case cases[] = {{"dumb", "(TERM=dumb)"}, {nullptr, "(TERM is not set)"}, {"", "(TERM is not set)"}};
+    // Decided by the terminal's description: vt52 places the cursor, but not
+    // the ANSI way; a printing terminal (one made here) has no cursor to place.
+    TempDirectory descriptions;
+    const std::string source = descriptions.path + "/paper.src";
+    std::ofstream(source) << "paper|a printing terminal,\n\thc, am, cols#132,\n\tbel=^G, cr=\\r, ind=\\n,\n";
+    ASSERT_EQ(std::system(("tic -o " + descriptions.path + " " + source).c_str()), 0);
+    const Case cases[] = {{"dumb", "(TERM=dumb)"},
+                          {nullptr, "(TERM is not set)"},
+                          {"", "(TERM is not set)"},
+                          {"vt52", "(TERM=vt52)"},
+                          {"paper", "(TERM=paper)"}};
     for (const Case& c : cases) {
-        PtyChild child("", {{"TERM", c.term}});
+        PtyChild child("", {{"TERM", c.term}, {"TERMINFO", descriptions.path.c_str()}});
         const int status = child.wait(3000ms);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
         // One line on standard error (the terminal here) and nothing else:
@@ -1048,6 +1069,12 @@ TEST(RealTerminal, ALocaleWithoutUtf8GetsPlainAscii) {
         ASSERT_LT(c, 0x80) << "a byte outside ASCII reached the terminal";
     EXPECT_NE(child.seen.find("#=============================================#"), std::string::npos)
         << "the logo's box in double-line stand-ins";
+}
+
+TEST(RealTerminal, AUtf8LocaleThatIsNotInstalledStillGetsUtf8) {
+    PtyChild child("", {{"LC_ALL", "xx_YY.UTF-8"}});
+    go_to_the_alias(child);
+    EXPECT_NE(child.seen.find("\u2554\u2550\u2550"), std::string::npos) << "the logo's box in its own lines";
 }
 
 TEST(RealTerminal, NoColorKeepsTheScreensLegibleWithoutColours) {

@@ -1,0 +1,91 @@
+// What the terminal's description (its compiled terminfo entry) says it can
+// do: only whether it places the cursor with the ANSI sequences the writer
+// sends. The entry is read directly, as the few bytes needed do not warrant
+// a terminal library.
+#include "terminal/terminfo.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace dodoveze {
+
+namespace {
+
+constexpr int legacy_magic = 0432;
+constexpr int extended_magic = 01036;  // 32-bit numbers
+constexpr int hard_copy_boolean = 7;  // hc
+constexpr int cursor_address_string = 10;  // cup
+
+int short_at(const std::string& bytes, std::size_t at) {
+    if (at + 1 >= bytes.size()) return -1;
+    const auto low = static_cast<unsigned char>(bytes[at]);
+    const auto high = static_cast<unsigned char>(bytes[at + 1]);
+    const int value = low | (high << 8);
+    return value >= 0x8000 ? value - 0x10000 : value;
+}
+
+// The compiled entry of a terminal type, from the places the terminal
+// libraries look; empty when there is none.
+std::string entry_of(const std::string& name) {
+    if (name.empty() || name.find('/') != std::string::npos || name[0] == '.') return {};
+    std::vector<std::string> places;
+    if (const char* own = std::getenv("TERMINFO")) places.emplace_back(own);
+    if (const char* home = std::getenv("HOME")) places.push_back(std::string(home) + "/.terminfo");
+    if (const char* dirs = std::getenv("TERMINFO_DIRS")) {
+        std::string list = dirs;
+        for (std::size_t at = 0; at <= list.size();) {
+            const std::size_t end = std::min(list.find(':', at), list.size());
+            if (end > at) places.push_back(list.substr(at, end - at));
+            at = end + 1;
+        }
+    }
+    for (const char* fixed : {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo", "/usr/lib/terminfo"})
+        places.emplace_back(fixed);
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(name[0]));
+    for (const std::string& place : places) {
+        for (const std::string& folder : {std::string(1, name[0]), std::string(hex)}) {
+            std::ifstream in(place + "/" + folder + "/" + name, std::ios::binary);
+            if (!in) continue;
+            std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (bytes.size() <= 64 * 1024) return bytes;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+TerminalAbility terminal_ability(const std::string& term) {
+    const std::string bytes = entry_of(term);
+    const int magic = short_at(bytes, 0);
+    if (magic != legacy_magic && magic != extended_magic) return TerminalAbility::unknown;
+    const int names = short_at(bytes, 2);
+    const int booleans = short_at(bytes, 4);
+    const int numbers = short_at(bytes, 6);
+    const int strings = short_at(bytes, 8);
+    const int table = short_at(bytes, 10);
+    if (names < 0 || booleans < 0 || numbers < 0 || strings < 0 || table < 0) return TerminalAbility::unknown;
+    std::size_t at = 12 + static_cast<std::size_t>(names);
+    const bool hard_copy = booleans > hard_copy_boolean && at + hard_copy_boolean < bytes.size() &&
+                           bytes[at + hard_copy_boolean] == 1;
+    at += static_cast<std::size_t>(booleans);
+    if (at % 2 != 0) ++at;
+    at += static_cast<std::size_t>(numbers) * (magic == extended_magic ? 4 : 2);
+    const std::size_t offsets = at;
+    const std::size_t strings_at = offsets + static_cast<std::size_t>(strings) * 2;
+    if (strings_at + static_cast<std::size_t>(table) > bytes.size()) return TerminalAbility::unknown;
+    if (hard_copy || strings <= cursor_address_string) return TerminalAbility::cannot_address;
+    const int offset = short_at(bytes, offsets + cursor_address_string * 2);
+    if (offset < 0 || offset >= table) return TerminalAbility::cannot_address;
+    const char* cup = bytes.data() + strings_at + static_cast<std::size_t>(offset);
+    return std::strncmp(cup, "\x1b[", 2) == 0 ? TerminalAbility::ansi : TerminalAbility::cannot_address;
+}
+
+}  // namespace dodoveze

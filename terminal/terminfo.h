@@ -1,0 +1,15 @@
+#pragma once
+// What a terminal type's description says of it.
+#include <string>
+
+namespace dodoveze {
+
+enum class TerminalAbility {
+    ansi,  // it places the cursor with ANSI sequences
+    cannot_address,  // no cursor placing, another kind of sequences, or paper
+    unknown,  // no description of it is installed
+};
+
+TerminalAbility terminal_ability(const std::string& term);
+
+}  // namespace dodoveze
