@@ -73,8 +73,8 @@ TerminalAbility terminal_ability(const std::string& term) {
     const int table = short_at(bytes, 10);
     if (names < 0 || booleans < 0 || numbers < 0 || strings < 0 || table < 0) return TerminalAbility::unknown;
     std::size_t at = 12 + static_cast<std::size_t>(names);
-    const bool hard_copy = booleans > hard_copy_boolean && at + hard_copy_boolean < bytes.size() &&
-                           bytes[at + hard_copy_boolean] == 1;
+    const bool hard_copy =
+        booleans > hard_copy_boolean && at + hard_copy_boolean < bytes.size() && bytes[at + hard_copy_boolean] == 1;
     at += static_cast<std::size_t>(booleans);
     if (at % 2 != 0) ++at;
     at += static_cast<std::size_t>(numbers) * (magic == extended_magic ? 4 : 2);

@@ -437,9 +437,8 @@ TEST_P(RealTerminalWindow, TheWorkedExampleTypedByAUser) {
 
 namespace {
 
-// Starts a run and types the worked example up to page `pages`.
-void start_and_type(Tmux& t, int pages) {
-    t.start(DODOVEZE_BINARY);
+// Takes a run from its title through the worked example up to page `pages`.
+void type_first_pages(Tmux& t, int pages) {
     ASSERT_TRUE(t.wait_for_text("PRESS anykey to start")) << t.screen();
     t.tmux("send-keys Space");
     ASSERT_TRUE(t.wait_for_text("Y/N:"));
@@ -449,6 +448,12 @@ void start_and_type(Tmux& t, int pages) {
             send_answer(t, answer);
         }
     }
+}
+
+// Starts a run and types the worked example up to page `pages`.
+void start_and_type(Tmux& t, int pages) {
+    t.start(DODOVEZE_BINARY);
+    type_first_pages(t, pages);
 }
 
 int line_count(const std::string& file) {
@@ -645,16 +650,7 @@ TEST(RealTerminal, ASuspendedRunEndsWhenItsJobIsKilledAndFreesItsFile) {
     for (const Case& c : cases) {
         Tmux t;
         start_from_interactive_shell(t, c.shell);
-        ASSERT_TRUE(t.wait_for_text("PRESS anykey to start")) << t.screen();
-        t.tmux("send-keys Space");
-        ASSERT_TRUE(t.wait_for_text("Y/N:"));
-        t.tmux("send-keys y");
-        for (int page = 0; page < 3; ++page) {
-            for (const std::string& answer :
-                 dodoveze::testing::worked_example_pages()[static_cast<std::size_t>(page)]) {
-                send_answer(t, answer);
-            }
-        }
+        type_first_pages(t, 3);
         ASSERT_TRUE(t.wait_for([&] { return line_count(t.directory.read("SMITH.APP")) == 8; })) << t.screen();
         t.tmux("send-keys C-z");
         ASSERT_TRUE(t.wait_for_text("Stopped")) << c.shell << "\n" << t.screen();
@@ -674,16 +670,7 @@ TEST(RealTerminal, ASuspendedRunEndsWhenItsJobIsKilledAndFreesItsFile) {
         if (c.shell.rfind("bash", 0) != 0 || c.signal != "TERM") continue;
         // A new run with the same name is not kept out of the file.
         type_command(t, "clear; " + std::string(DODOVEZE_BINARY));
-        ASSERT_TRUE(t.wait_for_text("PRESS anykey to start")) << t.screen();
-        t.tmux("send-keys Space");
-        ASSERT_TRUE(t.wait_for_text("Y/N:"));
-        t.tmux("send-keys y");
-        for (int page = 0; page < 3; ++page) {
-            for (const std::string& answer :
-                 dodoveze::testing::worked_example_pages()[static_cast<std::size_t>(page)]) {
-                send_answer(t, answer);
-            }
-        }
+        type_first_pages(t, 3);
         ASSERT_TRUE(t.wait_for_text("ADDRESS")) << t.screen();
         EXPECT_EQ(t.screen().find("Error"), std::string::npos) << t.screen();
         t.tmux("send-keys C-c");
@@ -699,16 +686,7 @@ TEST(RealTerminal, WhileItWaitsForTheDirectorysLockASignalCtrlCOrCtrlZIsActedOn)
         const int holder = ::open(t.directory.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         ASSERT_EQ(::flock(holder, LOCK_EX), 0);
         start_from_interactive_shell(t);
-        ASSERT_TRUE(t.wait_for_text("PRESS anykey to start")) << t.screen();
-        t.tmux("send-keys Space");
-        ASSERT_TRUE(t.wait_for_text("Y/N:"));
-        t.tmux("send-keys y");
-        for (int page = 0; page < 3; ++page) {
-            for (const std::string& answer :
-                 dodoveze::testing::worked_example_pages()[static_cast<std::size_t>(page)]) {
-                send_answer(t, answer);
-            }
-        }
+        type_first_pages(t, 3);
         ASSERT_TRUE(t.wait_for_text("last name: Smith")) << t.screen();
         const std::string pid = programs_under_shell(t);
         ASSERT_FALSE(pid.empty());
@@ -809,16 +787,7 @@ TEST(RealTerminal, SuspendedFromAJobControlShellAndBroughtBackWithFg) {
     for (const bool by_key : {true, false}) {
         Tmux t;
         start_from_interactive_shell(t);
-        ASSERT_TRUE(t.wait_for_text("PRESS anykey to start")) << t.screen();
-        t.tmux("send-keys Space");
-        ASSERT_TRUE(t.wait_for_text("Y/N:"));
-        t.tmux("send-keys y");
-        for (int page = 0; page < 3; ++page) {
-            for (const std::string& answer :
-                 dodoveze::testing::worked_example_pages()[static_cast<std::size_t>(page)]) {
-                send_answer(t, answer);
-            }
-        }
+        type_first_pages(t, 3);
         send_answer(t, "1234 Exa");
         ASSERT_TRUE(t.wait_for_text("1234 Exa")) << t.screen();
         const std::string flags_running = t.tmux("display -p '#{cursor_flag}#{wrap_flag}'");

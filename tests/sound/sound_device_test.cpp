@@ -107,18 +107,10 @@ struct ProbeRun {
     double seconds = 0;
 };
 
-ProbeRun run_probe(const std::string& dir, const std::vector<std::string>& args,
-                   const std::map<std::string, std::string>& env) {
-    std::vector<std::string> argv{DODOVEZE_SOUND_PROBE};
-    argv.insert(argv.end(), args.begin(), args.end());
+// What the probe said of its run.
+ProbeRun probe_output(const std::string& text) {
     ProbeRun run;
-    const double before = monotonic_seconds();
-    const pid_t pid = spawn(argv, env, dir + "/probe.out", dir + "/probe.err");
-    int status = 0;
-    if (pid > 0 && ::waitpid(pid, &status, 0) == pid) run.status = status;
-    run.seconds = monotonic_seconds() - before;
-    run.err = read_file(dir + "/probe.err");
-    std::istringstream out(read_file(dir + "/probe.out"));
+    std::istringstream out(text);
     std::string word;
     while (out >> word) {
         if (word == "device") {
@@ -135,6 +127,24 @@ ProbeRun run_probe(const std::string& dir, const std::vector<std::string>& args,
             out >> run.late_ms;
         }
     }
+    return run;
+}
+
+ProbeRun run_probe(const std::string& dir, const std::vector<std::string>& args,
+                   const std::map<std::string, std::string>& env) {
+    std::vector<std::string> argv{DODOVEZE_SOUND_PROBE};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const double before = monotonic_seconds();
+    const pid_t pid = spawn(argv, env, dir + "/probe.out", dir + "/probe.err");
+    int status = 0;
+    ProbeRun run;
+    if (pid > 0 && ::waitpid(pid, &status, 0) == pid) run.status = status;
+    const double seconds = monotonic_seconds() - before;
+    const int ended = run.status;
+    run = probe_output(read_file(dir + "/probe.out"));
+    run.status = ended;
+    run.seconds = seconds;
+    run.err = read_file(dir + "/probe.err");
     return run;
 }
 
@@ -539,22 +549,7 @@ TEST(SoundDevices, AlsasDeviceStalledPastItsBufferPlaysTheRestOnTime) {
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     server.stop_recording();
     ASSERT_EQ(status, 0) << read_file(server.dir() + "/probe.err");
-    ProbeRun run;
-    std::istringstream out(read_file(server.dir() + "/probe.out"));
-    std::string word;
-    while (out >> word) {
-        if (word == "device") {
-            std::string name, device_rate;
-            out >> name >> device_rate;
-            run.device = name + " " + device_rate;
-        } else if (word == "origin_ns") {
-            out >> run.origin_ns;
-        } else if (word == "tone") {
-            ScheduledTone tone{};
-            out >> tone.start_unit >> tone.divisor >> tone.length;
-            run.tones.push_back(tone);
-        }
-    }
+    const ProbeRun run = probe_output(read_file(server.dir() + "/probe.out"));
     EXPECT_EQ(run.device, "alsa 48000");
     EXPECT_EQ(read_file(server.dir() + "/probe.err"), "");
     const std::vector<float> expected = render_expected(run.tones, rate);
