@@ -38,7 +38,7 @@ constexpr double least_delay_seconds = 0.02;
 constexpr double margin_seconds = 0.004;
 // On a device kept full ahead, the time a tone queued now leaves the sound
 // thread to wake and rewrite what it changes before that is played.
-constexpr double reaction_seconds = 0.015;
+constexpr double reaction_seconds = 0.02;
 // How often a device that takes more than the clock allows is fed.
 constexpr double pace_seconds = 0.01;
 // How long the end of a run waits for a sound thread held up in a device

@@ -315,9 +315,14 @@ std::vector<RunMatch> match_runs(const std::vector<float>& expected, const std::
 }
 
 // As many busy processes as the machine has cores, twice over, at the
-// priority of everything else: a machine busy compiling, say.
+// priority of everything else: a machine busy compiling, say. (Not in the
+// sanitizers' builds: there the sound thread itself runs several times
+// slower than any user's, and the load would measure the sanitizer.)
 struct BusyMachine {
     BusyMachine() {
+#ifdef DODOVEZE_SANITIZED
+        return;
+#endif
         const long cores = std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN));
         for (long i = 0; i < 2 * cores; ++i) {
             const pid_t pid = spawn({"sh", "-c", "while :; do :; done"}, {}, "/dev/null", "/dev/null");
