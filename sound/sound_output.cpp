@@ -47,6 +47,7 @@ constexpr auto worker_end_limit = std::chrono::milliseconds(500);
 // Larger differences between the running sample count and the device's
 // clock are corrected by a jump.
 constexpr double resync_seconds = 0.02;
+constexpr int reports_to_move = 3;
 // Asked of ALSA when there is no sound server to say what it plays at.
 constexpr int preferred_rate = 48000;
 
@@ -192,6 +193,7 @@ void stream_tones(SoundOutput& sound, SoundDevice& device) {
     // everything at once (a file, a null device) is paced by the clock.
     const double stream_start = monotonic_seconds();
     std::int64_t written = 0;
+    int disagreements = 0;  // reports in a row far from the running count
     bool sounded = false;
     double last_heard = 0;
     for (;;) {
@@ -229,12 +231,18 @@ void stream_tones(SoundOutput& sound, SoundDevice& device) {
                 // The first reports come before the stream plays and are
                 // rough; until the first tone the count follows them, and
                 // after that only a large difference moves it (a jump is a
-                // click in a tone).
-                const std::int64_t expected = schedule_sample_heard_at(sound, now + latency);
+                // click in a tone), and only when the next reports agree: a
+                // thread held up between reading the clock and the device's
+                // report sees a difference that is not there.
+                const double heard_from = monotonic_seconds() + latency;
+                const std::int64_t expected = schedule_sample_heard_at(sound, heard_from);
                 const bool settling = !sounded && renderer_silent_at(sound.renderer, next);
-                if (next < 0 || settling || std::llabs(expected - next) > std::llround(resync_seconds * rate)) {
+                const bool apart = std::llabs(expected - next) > std::llround(resync_seconds * rate);
+                disagreements = apart ? disagreements + 1 : 0;
+                if (next < 0 || settling || disagreements >= reports_to_move) {
                     if (next != expected) blocks.clear();
                     next = expected;
+                    disagreements = 0;
                 }
             } else if (next < 0) {
                 next = schedule_sample_heard_at(sound, now);  // the earliest it can be heard
