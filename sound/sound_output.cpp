@@ -239,7 +239,10 @@ void stream_tones(SoundOutput& sound, SoundDevice& device) {
                 const bool settling = !sounded && renderer_silent_at(sound.renderer, next);
                 const bool apart = std::llabs(expected - next) > std::llround(resync_seconds * rate);
                 disagreements = apart ? disagreements + 1 : 0;
-                if (next < 0 || settling || disagreements >= reports_to_move) {
+                // A device kept full ahead plays every sample at its own
+                // moment, underruns included: once sounding, its count is not
+                // moved at all.
+                if (next < 0 || settling || (!rewriting && disagreements >= reports_to_move)) {
                     if (next != expected) blocks.clear();
                     next = expected;
                     disagreements = 0;
