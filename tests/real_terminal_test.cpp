@@ -463,6 +463,25 @@ int line_count(const std::string& file) {
     return lines;
 }
 
+TEST(RealTerminal, AWindowShrunkUnderTheFormAndEnlargedShowsTheFormAgain) {
+    Tmux t;
+    t.start(DODOVEZE_BINARY);
+    type_first_pages(t, 0);
+    send_answer(t, "Night");
+    ASSERT_TRUE(t.wait_for_text("Night")) << t.screen();
+    t.tmux("resize-window -x 60 -y 20");
+    ASSERT_TRUE(t.wait_for_text("this window is 60x20.")) << t.screen();
+    t.tmux("resize-window -x 80 -y 25");
+    // The whole page again, the answer so far in it, and no notice left.
+    ASSERT_TRUE(t.wait_for([&] {
+        const std::string screen = t.screen();
+        return screen.find("needs 80x24") == std::string::npos && screen.find("Night") != std::string::npos &&
+               screen.find("NODE APPLICATION") != std::string::npos;
+    })) << t.screen();
+    send_answer(t, " Owl\r");
+    EXPECT_TRUE(t.wait_for_text("NODE-ID prompt")) << t.screen();
+}
+
 TEST(RealTerminal, CtrlCDuringTheBoardNameKeepsLinesOneToFifteen) {
     Tmux t;
     start_and_type(t, 5);
