@@ -25,7 +25,7 @@ version=$("$work/stage/usr/bin/dodoveze" --version)
 # The man page formats without a single warning.
 warnings=$(zcat "$work/stage/usr/share/man/man1/dodoveze.1.gz" | groff -man -Tutf8 -ww -z 2>&1)
 [[ -z "$warnings" ]] || fail "man page warnings: $warnings"
-for section in NAME SYNOPSIS DESCRIPTION KEYS FILES ENVIRONMENT "EXIT STATUS" EXAMPLES; do
+for section in NAME SYNOPSIS DESCRIPTION KEYS FILES ENVIRONMENT "EXIT STATUS" EXAMPLES BUGS AUTHORS COPYRIGHT; do
   grep -q "^\.SH \"\?$section\"\?$" "$source/doc/dodoveze.1" || fail "man page has no $section section"
 done
 
