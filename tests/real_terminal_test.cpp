@@ -781,7 +781,14 @@ TEST(RealTerminal, AStormOfStopsAndContinuesLeavesFgWorking) {
             std::this_thread::sleep_for(std::chrono::microseconds(300));
         }
         ::kill(pid, SIGTSTP);
-        ASSERT_TRUE(t.wait_for_text("Stopped")) << round << "\n" << t.screen();
+        // Stopped, as the kernel sees it (the shell says so only at its next
+        // prompt when the job was last continued from outside).
+        ASSERT_TRUE(t.wait_for([&] {
+            const std::string stat = read_text_file("/proc/" + std::to_string(pid) + "/stat");
+            return stat.find(") T ") != std::string::npos;
+        })) << round
+            << "\n"
+            << t.screen();
         type_command(t, "clear; fg");
         ASSERT_TRUE(t.wait_for([&] {
             const std::string screen = t.screen();
