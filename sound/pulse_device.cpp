@@ -121,8 +121,11 @@ public:
     // All that is written ahead: a rewrite of a sample the server has taken
     // already is dropped by the server, and what follows still lands at its
     // own moment.
+    // When the server's timing cannot be had for a moment, the most the
+    // stream is kept holding.
     std::size_t frames_rewindable() override {
-        const double ahead = written_ahead_seconds();
+        const double reported = written_ahead_seconds();
+        const double ahead = reported < 0 ? buffer_ : reported;
         const auto frames = static_cast<std::int64_t>(ahead * rate_) - static_cast<std::int64_t>(pending_rewind_);
         return frames > 0 ? static_cast<std::size_t>(frames) : 0;
     }
