@@ -448,9 +448,8 @@ TEST(SoundDevices, OnABusyMachineTheSoundServerPlaysTheScheduleAsExactlyAsAPlain
 #else
     constexpr bool required = true;
 #endif
-    if (required)
-        EXPECT_EQ(exact, matches.size() - 1) << "runs of the tune heard exactly (the control: " << control << ")";
     if (required) {
+        EXPECT_EQ(exact, matches.size() - 1) << "runs of the tune heard exactly (the control: " << control << ")";
         EXPECT_LE(worst_move, one_ms) << "samples an onset moved (the control: " << control << ")";
         EXPECT_LT(matches.back().worst, 0.01f) << "the bell";
     }
