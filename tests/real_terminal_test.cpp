@@ -463,6 +463,20 @@ int line_count(const std::string& file) {
     return lines;
 }
 
+TEST(RealTerminal, ALoneEscClearsTheAnswerWithoutWaitingForAnotherKey) {
+    Tmux t;
+    t.start(DODOVEZE_BINARY);
+    type_first_pages(t, 0);
+    send_answer(t, "Nightowl");
+    ASSERT_TRUE(t.wait_for_text("Nightowl")) << t.screen();
+    t.tmux("send-keys Escape");
+    // Once the escape delay has passed with nothing after it, the Esc is a
+    // key of its own: the answer goes at once.
+    ASSERT_TRUE(t.wait_for([&] { return t.screen().find("Nightowl") == std::string::npos; })) << t.screen();
+    send_answer(t, "Night Owl\r");
+    EXPECT_TRUE(t.wait_for_text("NODE-ID prompt")) << t.screen();
+}
+
 TEST(RealTerminal, AWindowShrunkUnderTheFormAndEnlargedShowsTheFormAgain) {
     Tmux t;
     t.start(DODOVEZE_BINARY);
