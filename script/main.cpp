@@ -1,4 +1,5 @@
 // The entry point: takes the terminal over, runs the form, gives it back.
+#include <cctype>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -84,9 +85,10 @@ void use_the_locales_character_set() {
     for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
         const char* value = std::getenv(name);
         if (value == nullptr || value[0] == '\0') continue;
-        const std::string wanted = value;
-        if (wanted.find("UTF-8") != std::string::npos || wanted.find("utf8") != std::string::npos ||
-            wanted.find("utf-8") != std::string::npos || wanted.find("UTF8") != std::string::npos) {
+        std::string wanted = value;
+        for (char& c : wanted)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (wanted.find("utf-8") != std::string::npos || wanted.find("utf8") != std::string::npos) {
             std::setlocale(LC_CTYPE, "C.UTF-8");
         }
         return;

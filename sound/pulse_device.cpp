@@ -118,11 +118,10 @@ public:
 
     double rewrite_seconds() const override { return ahead_of_ear_; }
 
-    // All that is written ahead: a rewrite of a sample the server has taken
-    // already is dropped by the server, and what follows still lands at its
-    // own moment.
-    // When the server's timing cannot be had for a moment, the most the
-    // stream is kept holding.
+    // All that is written ahead (when the server's timing cannot be had for
+    // a moment, the most the stream is kept holding): a rewrite of a sample
+    // the server has taken already is dropped by the server, and what
+    // follows still lands at its own moment.
     std::size_t frames_rewindable() override {
         const double reported = written_ahead_seconds();
         const double ahead = reported < 0 ? buffer_ : reported;
@@ -157,7 +156,7 @@ public:
         wake_fd_ = wake_fd;
         // While a stream plays, the next request's worth is due a request's time on.
         if (stream_ != nullptr) {
-            const double request = static_cast<double>(request_bytes_) / sizeof(float) / rate_;
+            const double request = this->seconds(static_cast<std::uint32_t>(request_bytes_));
             seconds = seconds < 0 ? request : std::min(seconds, request);
         }
         // The loop polls in whole milliseconds.
