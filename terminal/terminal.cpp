@@ -338,6 +338,32 @@ bool wait_for_foreground(Terminal& terminal) {
     return signal_state.ending == 0;
 }
 
+// Stops the process by SIGTSTP's default action; returns once continued.
+// The signal is blocked while its action is the default one, so a SIGTSTP
+// from outside in that moment joins ours as one stop, rather than stopping
+// the process before ours does and ours then stopping it again at once
+// after the continue.
+void stop_the_process() {
+    sigset_t tstp;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    sigset_t before;
+    pthread_sigmask(SIG_BLOCK, &tstp, &before);
+    struct sigaction stop {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    struct sigaction ours {};
+    sigaction(SIGTSTP, &stop, &ours);
+    std::raise(SIGTSTP);  // pending until unblocked
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, SIGTSTP);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);  // stops here
+    pthread_sigmask(SIG_BLOCK, &tstp, nullptr);
+    sigaction(SIGTSTP, &ours, nullptr);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
 // Ctrl+Z or SIGTSTP: the terminal goes back to the shell, the program stops
 // until it is continued, then takes the terminal back and repaints. Continued
 // in the background (bg), it leaves the terminal alone and waits for the
@@ -349,20 +375,12 @@ void suspend(Terminal& terminal) {
     give_back(terminal);
     terminal.write_deadline_ns = -1;
     terminal.given_back = true;
-    struct sigaction stop {};
-    stop.sa_handler = SIG_DFL;
-    sigemptyset(&stop.sa_mask);
-    struct sigaction ours {};
-    sigaction(SIGTSTP, &stop, &ours);
-    std::raise(SIGTSTP);  // stops here; returns once continued
-    sigaction(SIGTSTP, &ours, nullptr);
+    stop_the_process();
     while (!wait_for_foreground(terminal)) {
         if (signal_state.ending != 0) return;
         // Stopped again before taking the terminal back.
         signal_state.suspend = 0;
-        sigaction(SIGTSTP, &stop, nullptr);
-        std::raise(SIGTSTP);
-        sigaction(SIGTSTP, &ours, nullptr);
+        stop_the_process();
     }
     signal_state.continued = 0;
     terminal.given_back = false;
