@@ -7,18 +7,20 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR ?= OFF
 CMAKE_FLAGS = -DDODOVEZE_WERROR=$(WERROR)
 
-.PHONY: all deps configure with-tests run test bench check tsan fuzz install deb format format-check clean
+.PHONY: all deps configure with-tests run test bench check tsan fuzz install uninstall deb format format-check clean
+# No "Entering directory" lines from the builds below.
+MAKEFLAGS += --no-print-directory
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 # What the goals ask for is checked before anything runs: the run set for
-# building, running and installing, the test set for the rest (packaging
-# included).
+# building, running and installing, the package set (the run set, dpkg-dev,
+# file and lintian) for make deb, the test set for the rest.
 GOALS := $(or $(MAKECMDGOALS),all)
-ifneq ($(filter-out deps format format-check clean,$(GOALS)),)
-  NEEDED_SET := $(if $(filter-out all configure run install,$(GOALS)),test,run)
-  MISSING := $(shell scripts/install-deps --check $(NEEDED_SET) 2>&1)
+ifneq ($(filter-out deps format format-check clean uninstall,$(GOALS)),)
+  NEEDED_SET := $(if $(filter-out all configure run install deb,$(GOALS)),test,$(if $(filter deb,$(GOALS)),package,run))
+  MISSING := $(shell tools/install-deps --check $(NEEDED_SET) 2>&1)
   ifneq ($(MISSING),)
     $(error $(MISSING))
   endif
@@ -26,7 +28,7 @@ endif
 
 # Installs the whole test set (apt-get, through sudo when not root).
 deps:
-	@scripts/install-deps test
+	@tools/install-deps test
 
 configure:
 	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
@@ -41,14 +43,19 @@ with-tests: configure
 test: with-tests all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# make install PREFIX=/usr DESTDIR=/tmp/stage: the program, its man page, the documents.
+# make install PREFIX=/usr DESTDIR=/tmp/stage: the program (stripped), its man
+# page, the documents. make uninstall removes what the last install put there.
 PREFIX ?= /usr/local
 install: all
-	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+	@DESTDIR=$(DESTDIR) tools/install-build install $(BUILD) $(PREFIX)
 
-# A Debian package in build/, with its dependencies from dpkg-shlibdeps.
-deb: all
-	cd $(BUILD) && cpack -G DEB
+uninstall:
+	@tools/install-build uninstall $(BUILD)
+
+# The Debian package for this system's release, in build-deb/: hardened,
+# stripped, checked by lintian where it is installed.
+deb:
+	@tools/build-deb build-deb
 
 bench: with-tests all
 	./$(BUILD)/bench/dodoveze_bench
@@ -98,4 +105,4 @@ format-check:
 	clang-format --dry-run --Werror $(SOURCES)
 
 clean:
-	rm -rf $(BUILD) build-check build-tsan build-fuzz
+	rm -rf $(BUILD) build-check build-tsan build-fuzz build-deb

@@ -101,8 +101,8 @@ TEST(SharedDirectory, AnotherUsersTemporaryFileIsNeitherReadNorWritten) {
 TEST(SharedDirectory, TheTemporaryFileIsPrivateAndAnOwnLeftoverIsRemoved) {
     Headless run;
     run.directory.write("ZARVO.TMP", "OLD,\r\n");
-    ::fchmodat(run.directory.fd, "ZARVO.TMP", 0666, 0);
-    ::linkat(run.directory.fd, "ZARVO.TMP", run.directory.fd, "KEPT", 0);
+    ASSERT_EQ(::fchmodat(run.directory.fd, "ZARVO.TMP", 0666, 0), 0);
+    ASSERT_EQ(::linkat(run.directory.fd, "ZARVO.TMP", run.directory.fd, "KEPT", 0), 0);
     FileStatus seen;
     run.run->files.calls.write = [&](int fd, const void* data, std::size_t length) {
         if (!seen.exists) seen = status_of(run.directory, "ZARVO.TMP");

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -63,6 +64,12 @@ std::string read_file(const std::string& path) {
 
 bool on_path(const std::string& program) {
     return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Removes a test's scratch directory with whatever is left in it.
+void remove_tree(const std::string& path) {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
 }
 
 // Starts a program with changes to the environment (an empty value removes
@@ -209,7 +216,7 @@ public:
             ::kill(pid_, SIGTERM);
             ::waitpid(pid_, nullptr, 0);
         }
-        std::system(("rm -rf '" + dir_ + "'").c_str());
+        remove_tree(dir_);
     }
     bool running() const { return pid_ > 0 && ::kill(pid_, 0) == 0; }
     const std::string& server() const { return server_; }
@@ -386,7 +393,7 @@ std::ostream& operator<<(std::ostream& out, const Exactness& e) {
 }
 
 TEST(SoundDevices, OnABusyMachineTheSoundServerPlaysTheScheduleAsExactlyAsAPlainClient) {
-    if (!on_path("pulseaudio")) GTEST_SKIP() << "no pulseaudio on this machine (scripts/install-deps installs it)";
+    if (!on_path("pulseaudio")) GTEST_SKIP() << "no pulseaudio on this machine (tools/install-deps installs it)";
     PrivateSoundServer server;
     ASSERT_TRUE(server.running());
     // The opening of the tune (the whole of it for the figures of bench/sound.sh),
@@ -524,7 +531,7 @@ TEST(SoundDevices, WithoutAServerAlsasDefaultDeviceIsFedTheSchedule) {
         EXPECT_LT(m.worst, 1e-6f);
         EXPECT_EQ(m.lag, matches.front().lag);
     }
-    std::system(("rm -rf '" + dir + "'").c_str());
+    remove_tree(dir);
 }
 
 // The state letter of a process in /proc (R, S, T, ...).
@@ -539,7 +546,7 @@ char process_state(pid_t pid) {
 // one run in four (more on a busy machine). Run it with
 // --gtest_also_run_disabled_tests while working on ALSA's recovery.
 TEST(SoundDevices, DISABLED_AlsasDeviceStalledPastItsBufferPlaysTheRestOnTime) {
-    if (!on_path("pulseaudio")) GTEST_SKIP() << "no pulseaudio on this machine (scripts/install-deps installs it)";
+    if (!on_path("pulseaudio")) GTEST_SKIP() << "no pulseaudio on this machine (tools/install-deps installs it)";
     // ALSA's default device played by a clock of its own (the sound server's
     // plugin for ALSA, to a null sink at the rate the output asks of ALSA);
     // the program reaches no server directly.
@@ -667,7 +674,7 @@ TEST(SoundDevices, WithNoDeviceOrABrokenOneTheTonesGoOnUnheardAndNothingIsPrinte
         EXPECT_LT(run.late_ms, 50) << c.name;
         EXPECT_LT(run.seconds, 2.0) << c.name;
     }
-    std::system(("rm -rf '" + dir + "'").c_str());
+    remove_tree(dir);
 }
 
 }  // namespace
