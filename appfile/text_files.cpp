@@ -55,13 +55,13 @@ std::uint64_t add_to_checksum(std::uint64_t checksum, const char* bytes, std::si
 }
 
 // Whether the open file holds exactly the bytes written to it.
-bool holds_what_was_written(const OpenFile& file) {
+bool holds_what_was_written(const FileSystemCalls& calls, const OpenFile& file) {
     struct stat status {};
-    if (::fstat(file.fd, &status) != 0 || static_cast<std::uint64_t>(status.st_size) != file.written) return false;
+    if (calls.status(file.fd, &status) != 0 || static_cast<std::uint64_t>(status.st_size) != file.written) return false;
     std::uint64_t checksum = 0xcbf29ce484222325;
     char buffer[4096];
     for (std::uint64_t at = 0; at < file.written;) {
-        const ssize_t n = ::pread(file.fd, buffer, sizeof buffer, static_cast<off_t>(at));
+        const ssize_t n = calls.read_at(file.fd, buffer, sizeof buffer, static_cast<off_t>(at));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         checksum = add_to_checksum(checksum, buffer, static_cast<std::size_t>(n));
@@ -88,9 +88,9 @@ void write_item(FileTable& table, int number, const std::string& bytes) {
 // Only regular files are ours: a FIFO, device, socket or directory under the
 // name is refused at once rather than opened (opening a FIFO would wait for a
 // writer, a device may act on being opened).
-void refuse_if_not_regular(int directory, const std::string& host) {
+void refuse_if_not_regular(const FileTable& table, const std::string& host) {
     struct stat status {};
-    if (::fstatat(directory, host.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(status.st_mode)) {
+    if (table.calls.status_at(table.directory, host.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
         throw RunError{75, host + " is not a regular file; remove it and run again"};
     }
 }
@@ -99,13 +99,13 @@ FileIdentity identity_of(const struct stat& status) { return FileIdentity{status
 
 // Opens a regular file of the directory; `status` is then the file's.
 int open_file(FileTable& table, const std::string& host, int flags, mode_t mode, struct stat& status) {
-    refuse_if_not_regular(table.directory, host);
+    refuse_if_not_regular(table, host);
     // O_NOFOLLOW: a link in the directory must not lead a write elsewhere;
     // O_NONBLOCK: nothing put there meanwhile can make the open wait.
     const int fd =
         table.calls.open_at(table.directory, host.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, mode);
     if (fd < 0) throw RunError{error_number_from_errno(errno)};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (table.calls.status(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         table.calls.close(fd);
         throw RunError{75, host + " is not a regular file; remove it and run again"};
     }
@@ -114,8 +114,8 @@ int open_file(FileTable& table, const std::string& host, int flags, mode_t mode,
 
 // Whether a file system lock is held elsewhere; file systems without locks
 // are not held back by the lack.
-bool held_elsewhere(int fd) {
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+bool held_elsewhere(const FileSystemCalls& calls, int fd) {
+    while (calls.lock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
         return errno == EWOULDBLOCK;
     }
@@ -128,7 +128,7 @@ bool held_elsewhere(int fd) {
 // another user left under the name is ever written.
 void remove_old_file(FileTable& table, const std::string& host, bool only_own) {
     struct stat status {};
-    if (::fstatat(table.directory, host.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return;  // nothing there
+    if (table.calls.status_at(table.directory, host.c_str(), &status) != 0) return;  // nothing there
     if (!S_ISREG(status.st_mode)) throw RunError{75, host + " is not a regular file; remove it and run again"};
     const bool others = status.st_uid != ::geteuid();
     if (only_own && others) throw RunError{75, host + " belongs to another user; remove it and run again"};
@@ -137,11 +137,11 @@ void remove_old_file(FileTable& table, const std::string& host, bool only_own) {
     const int fd =
         table.calls.open_at(table.directory, host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0);
     if (fd >= 0) {
-        const bool held = held_elsewhere(fd);
+        const bool held = held_elsewhere(table.calls, fd);
         table.calls.close(fd);
         if (held) throw RunError{70, host + " is being written by another copy of the program"};
     }
-    if (::unlinkat(table.directory, host.c_str(), 0) != 0 && errno != ENOENT) {
+    if (table.calls.unlink_at(table.directory, host.c_str()) != 0 && errno != ENOENT) {
         const int error = errno;
         if (others && (error == EPERM || error == EACCES)) {
             throw RunError{75, host + " belongs to another user; remove it and run again"};
@@ -163,11 +163,11 @@ int create_new_file(FileTable& table, const std::string& host, bool private_file
                                            private_file ? 0600 : 0666);
         if (fd < 0 && errno == EEXIST && attempt < 3) continue;
         if (fd < 0) throw RunError{error_number_from_errno(errno)};
-        if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        if (table.calls.status(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
             table.calls.close(fd);
             throw RunError{75};
         }
-        held_elsewhere(fd);  // a new file: the lock is free
+        held_elsewhere(table.calls, fd);  // a new file: the lock is free
         return fd;
     }
 }
@@ -209,24 +209,24 @@ void file_check_in_place(FileTable& table, int number) {
     OpenFile& file = open_for_output(table, number);
     struct stat open_status {};
     struct stat named {};
-    const bool in_place = ::fstat(file.fd, &open_status) == 0 &&
-                          ::fstatat(table.directory, file.host_name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+    const bool in_place = table.calls.status(file.fd, &open_status) == 0 &&
+                          table.calls.status_at(table.directory, file.host_name.c_str(), &named) == 0 &&
                           open_status.st_nlink > 0 && named.st_dev == open_status.st_dev &&
                           named.st_ino == open_status.st_ino;
     if (!in_place) throw RunError{53};
-    if (!holds_what_was_written(file)) {
+    if (!holds_what_was_written(table.calls, file)) {
         throw RunError{72, file.host_name + " was changed by another program while the form was being filled in"};
     }
 }
 
-DirectoryLock::DirectoryLock(const FileTable& table, const std::function<void()>& pause) {
-    fd = ::openat(table.directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+DirectoryLock::DirectoryLock(const FileTable& table, const std::function<void()>& pause) : calls(table.calls) {
+    fd = calls.open_at(table.directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (fd < 0) return;  // a directory that cannot be opened fails at the file steps themselves
     // Another copy holds it only for its few file steps.
     constexpr int tries = 2500;  // a pause apart: about five seconds
-    for (int tried = 0; held_elsewhere(fd); ++tried) {
+    for (int tried = 0; held_elsewhere(calls, fd); ++tried) {
         if (tried == tries) {
-            ::close(fd);
+            calls.close(fd);
             fd = -1;
             throw RunError{70, "another program holds a lock on the directory"};
         }
@@ -238,7 +238,7 @@ DirectoryLock::DirectoryLock(const FileTable& table, const std::function<void()>
             }
         } catch (...) {
             // The run ends while it waits: the lock was never ours.
-            ::close(fd);
+            calls.close(fd);
             fd = -1;
             throw;
         }
@@ -246,7 +246,7 @@ DirectoryLock::DirectoryLock(const FileTable& table, const std::function<void()>
 }
 
 DirectoryLock::~DirectoryLock() {
-    if (fd >= 0) ::close(fd);
+    if (fd >= 0) calls.close(fd);
 }
 
 void file_print_text(FileTable& table, int number, const Text& text) {
@@ -279,7 +279,7 @@ void file_close(FileTable& table, int number) {
     const int fd = file->fd;
     const bool output = !file->for_input;
     struct stat status {};
-    if (fd >= 0 && output && ::fstat(fd, &status) == 0) {
+    if (fd >= 0 && output && table.calls.status(fd, &status) == 0) {
         table.last_closed = ClosedFile{file->host_name, identity_of(status)};
     }
     *file = OpenFile{};
@@ -315,7 +315,7 @@ void file_open_input(FileTable& table, int number, const Text& name) {
     }
     char buffer[input_read_limit];
     while (file.content.size() < input_read_limit) {
-        const ssize_t n = ::read(file.fd, buffer, input_read_limit - file.content.size());
+        const ssize_t n = table.calls.read(file.fd, buffer, input_read_limit - file.content.size());
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             const int number_for_error = error_number_from_errno(errno);
@@ -370,7 +370,7 @@ void file_delete(FileTable& table, const Text& name) {
     const Text upper = upper_case_letters(name);
     check_name(upper);
     const std::string host = resolve_host_name(table.directory, upper);
-    if (::unlinkat(table.directory, host.c_str(), 0) != 0) throw RunError{error_number_from_errno(errno)};
+    if (table.calls.unlink_at(table.directory, host.c_str()) != 0) throw RunError{error_number_from_errno(errno)};
 }
 
 }  // namespace dodoveze

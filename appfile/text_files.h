@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <functional>
 #include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -14,12 +16,25 @@
 namespace dodoveze {
 
 // The calls through which the files reach the host, replaceable so that
-// tests can make the file system fail.
+// tests can make the file system fail (or lack locks) without root.
 struct FileSystemCalls {
     std::function<int(int directory, const char* name, int flags, mode_t mode)> open_at =
         [](int directory, const char* name, int flags, mode_t mode) { return ::openat(directory, name, flags, mode); };
+    std::function<ssize_t(int fd, void* data, std::size_t length)> read = ::read;
+    std::function<ssize_t(int fd, void* data, std::size_t length, off_t offset)> read_at = ::pread;
     std::function<ssize_t(int fd, const void* data, std::size_t length)> write = ::write;
     std::function<int(int fd)> close = ::close;
+    std::function<int(int fd, int operation)> lock = ::flock;
+    std::function<int(int fd, struct stat* status)> status = [](int fd, struct stat* status) {
+        return ::fstat(fd, status);
+    };
+    std::function<int(int directory, const char* name, struct stat* status)> status_at =
+        [](int directory, const char* name, struct stat* status) {
+            return ::fstatat(directory, name, status, AT_SYMLINK_NOFOLLOW);
+        };
+    std::function<int(int directory, const char* name)> unlink_at = [](int directory, const char* name) {
+        return ::unlinkat(directory, name, 0);
+    };
 };
 
 // Which file a descriptor is, to tell it from whatever a name leads to later.
@@ -100,6 +115,7 @@ struct DirectoryLock {
     ~DirectoryLock();
     DirectoryLock(const DirectoryLock&) = delete;
     DirectoryLock& operator=(const DirectoryLock&) = delete;
+    FileSystemCalls calls;  // the table's, to close the directory with
     int fd = -1;
 };
 

@@ -225,12 +225,14 @@ TEST(ApplicationFile, AFailingFileSystemGivesTheRightNumberAndKeepsWhatWasWritte
 }
 
 TEST(ApplicationFile, AFailureReportedOnlyAtCloseEndsTheRunWithItsReport) {
-    // Network file systems and quotas may report a lost write only when the file is closed.
+    // Network file systems and quotas may report a lost write only when the
+    // file is closed. A close interrupted by a signal has closed the file and
+    // lost nothing: the run completes.
     struct Case {
         int error_code;
-        int expected_number;
+        int expected_number;  // 0: the run completes
     };
-    const Case cases[] = {{EIO, 72}, {EDQUOT, 61}, {ENOSPC, 61}};
+    const Case cases[] = {{EIO, 72}, {EDQUOT, 61}, {ENOSPC, 61}, {EINTR, 0}};
     for (const Case& c : cases) {
         Headless run;
         run.run->files.calls.close = [&](int fd) {
@@ -246,13 +248,13 @@ TEST(ApplicationFile, AFailureReportedOnlyAtCloseEndsTheRunWithItsReport) {
         };
         type_worked_example(run);
         run.key("\r");
-        EXPECT_EQ(run.start(), Outcome::fatal_error) << c.error_code;
+        EXPECT_EQ(run.start(), c.expected_number == 0 ? Outcome::ended : Outcome::fatal_error) << c.error_code;
         EXPECT_EQ(run.directory.read("SMITH.APP"), worked_example_file()) << "everything was written before";
-        const Text report = "Error " + std::to_string(c.expected_number) + " at pgm-ctr: ";
         bool found = false;
+        const Text report = "Error " + std::to_string(c.expected_number) + " at pgm-ctr: ";
         for (int r = 1; r <= 25; ++r)
-            found = found || row_text(run.screen(), r).find(report) == 0;
-        EXPECT_TRUE(found) << c.expected_number;
+            found = found || row_text(run.screen(), r).find(c.expected_number == 0 ? "Error " : report) == 0;
+        EXPECT_EQ(found, c.expected_number != 0) << c.error_code;
     }
 }
 
@@ -461,17 +463,32 @@ TEST(ApplicationFile, AnEmptyLastNameMakesNoHiddenFile) {
 }
 
 TEST(ApplicationFile, AFileGoneBeforeTheEndIsReportedNotCompleted) {
+    // Each happens as the program writes the DATE-BBS-STARTED line.
     struct Case {
         std::string what;
-        bool remove_directory;
+        std::function<void(const std::string& directory)> change;
     };
-    for (const Case& c : {Case{"the file deleted", false}, Case{"the directory removed", true}}) {
+    const Case cases[] = {
+        {"the file deleted", [](const std::string& directory) { ::unlink((directory + "/SMITH.APP").c_str()); }},
+        {"the directory removed",
+         [](const std::string& directory) {
+             ::unlink((directory + "/SMITH.APP").c_str());
+             ::rmdir(directory.c_str());
+         }},
+        {"another file renamed over it, the first kept under a second name",
+         [](const std::string& directory) {
+             ::link((directory + "/SMITH.APP").c_str(), (directory + "/KEPT").c_str());
+             const int fd = ::open((directory + "/OTHER").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+             ::close(fd);
+             ::rename((directory + "/OTHER").c_str(), (directory + "/SMITH.APP").c_str());
+         }},
+    };
+    for (const Case& c : cases) {
         Headless run;
         const std::string directory = run.directory.path;
         run.run->files.calls.write = [&](int fd, const void* data, std::size_t length) -> ssize_t {
             if (std::string(static_cast<const char*>(data), length).rfind("DATE-BBS-STARTED", 0) == 0) {
-                ::unlink((directory + "/SMITH.APP").c_str());
-                if (c.remove_directory) ::rmdir(directory.c_str());
+                c.change(directory);
             }
             return ::write(fd, data, length);
         };

@@ -40,6 +40,14 @@ tree=$(cd "$stage" && find . -type f | sed 's|^\./||' | sort)
 check_stripped "$stage/usr/bin/dodoveze"
 installed_version=$("$stage/usr/bin/dodoveze" --version)
 [[ "$installed_version" == "dodoveze $version" ]] || fail "installed --version says '$installed_version'"
+# The short options are the long ones; an unknown one is named, status 2.
+program=$stage/usr/bin/dodoveze
+[[ "$("$program" -h)" == "$("$program" --help)" ]] || fail "-h is not --help"
+[[ "$("$program" -V)" == "$("$program" --version)" ]] || fail "-V is not --version"
+status=0
+complaint=$("$program" --foo 2>&1 >/dev/null) || status=$?
+[[ $status -eq 2 && "$complaint" == "dodoveze: unknown option '--foo'"$'\n'* ]] ||
+  fail "--foo gave status $status and: $complaint"
 [[ ! -e "$build/install_record.txt" ]] || ! grep -q "$work" "$build/install_record.txt" ||
   fail "the test's install was recorded in the build directory"
 INSTALL_RECORD=$work/record "$source/tools/install-build" uninstall "$build" >/dev/null

@@ -259,3 +259,33 @@ TEST(SharedDirectory, WaitingForTheDirectorysLockIsAWaitTheRunCanLeave) {
         ::close(holder);
     }
 }
+
+TEST(SharedDirectory, AFileSystemWithoutLocksIsNotTakenForALockHeld) {
+    // Some network and FUSE file systems refuse flock outright: nothing is
+    // held there, so the run goes on at once; a lock really held still waits.
+    struct Case {
+        int error_code;
+        Outcome outcome;
+    };
+    const Case cases[] = {{ENOLCK, Outcome::ended}, {EOPNOTSUPP, Outcome::ended}, {EWOULDBLOCK, Outcome::fatal_error}};
+    Headless usual;
+    type_worked_example(usual);
+    usual.key("\r");
+    ASSERT_EQ(usual.start(), Outcome::ended);
+    for (const Case& c : cases) {
+        Headless run;
+        run.run->files.calls.lock = [&](int, int) {
+            errno = c.error_code;
+            return -1;
+        };
+        type_worked_example(run);
+        run.key("\r");
+        EXPECT_EQ(run.start(), c.outcome) << c.error_code;
+        if (c.outcome == Outcome::ended) {
+            EXPECT_EQ(run.directory.read("SMITH.APP"), worked_example_file()) << c.error_code;
+            EXPECT_EQ(run.host.virtual_now, usual.host.virtual_now) << "no lock waits on the way";
+        } else {
+            EXPECT_EQ(cells(run.screen(), 15, 1, 25), "Error 70 at pgm-ctr: 3060");
+        }
+    }
+}
