@@ -15,6 +15,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <termios.h>
@@ -610,22 +611,36 @@ int wait_without_reading(PtyChild& child, std::chrono::milliseconds limit) {
     return -1;
 }
 
+// Whether the program's main thread waits for the terminal to take its
+// output: a ppoll with no timeout (every other wait of the title screen has
+// the next frame's deadline).
+bool waits_to_write(pid_t pid) {
+    std::istringstream call(read_text_file("/proc/" + std::to_string(pid) + "/syscall"));
+    long number = -1;
+    std::string fds, count, timeout;
+    call >> number >> fds >> count >> timeout;
+    return number == SYS_ppoll && timeout == "0x0";
+}
+
 TEST(RealTerminal, ATerminalThatStopsReadingBlocksWithoutSpinningAndASignalStillEndsTheRun) {
     // 0: the terminal reads again and is brought up to date.
     for (const int number : {0, SIGTERM, SIGINT, SIGHUP}) {
         PtyChild child;
         ASSERT_TRUE(child.read_until("anykey"));
-        // Read nothing for three seconds: the border fills the terminal's
-        // buffer and the program's writes wait for it.
-        // A program that spins uses the whole 300 ticks of the three seconds;
-        // the margin leaves room for a loaded machine and a sanitizer build,
-        // and for the sound device still being opened in the background.
-        const long before = cpu_ticks_of(child.pid);
-        std::this_thread::sleep_for(3000ms);
-        EXPECT_LE(cpu_ticks_of(child.pid) - before, 30) << "spun while the terminal did not read";
+        // Read nothing: the border fills the terminal's buffer and the
+        // program then waits to write, however long that takes here.
+        const auto limit = std::chrono::steady_clock::now() + 60s;
+        while (!waits_to_write(child.pid) && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_TRUE(waits_to_write(child.pid)) << "the program never waited for the terminal";
         int queued = 0;
         ::ioctl(child.master, FIONREAD, &queued);
         EXPECT_GT(queued, 1000) << "the terminal's buffer is full";
+        // A program that spins uses the whole 100 ticks of the second; the
+        // margin leaves room for a loaded machine and a sanitizer build.
+        const long before = cpu_ticks_of(child.pid);
+        std::this_thread::sleep_for(1000ms);
+        EXPECT_LE(cpu_ticks_of(child.pid) - before, 10) << "spun while the terminal did not read";
         if (number == 0) {
             (void)!::write(child.master, " ", 1);
             child.seen.clear();
@@ -634,7 +649,7 @@ TEST(RealTerminal, ATerminalThatStopsReadingBlocksWithoutSpinningAndASignalStill
         }
         ::kill(child.pid, number);
         const int status = wait_without_reading(child, 1000ms);
-        ASSERT_NE(status, -1) << "signal " << number << " did not end a run whose terminal does not read";
+        ASSERT_NE(status, -1) << "signal " << number << " did not end a run waiting to write";
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == number) << number;
         EXPECT_TRUE(child.termios_restored()) << number;
     }
@@ -666,6 +681,30 @@ std::string programs_under_shell(Tmux& t) {
     const std::string shell = t.tmux("display -p '#{pane_pid}'");
     return shell_output("ps -o pid=,stat=,comm= --ppid " + shell.substr(0, shell.size() - 1) +
                         " | awk '$3 == \"dodoveze\" && $2 !~ /^Z/ { print $1 }'");
+}
+
+TEST(RealTerminal, KeysLeftInTheTerminalAtTheEndNeverReachTheShell) {
+    // Started through sh, so that the interactive shell does not see the
+    // program stopped and take the terminal: typed meanwhile, a command sits
+    // in the terminal's queue, unread, until the program ends.
+    Tmux t;
+    t.tmux("-f /dev/null new-session -d -x 80 -y 25 -c " + t.directory.path +
+           " 'env -i PATH=/usr/bin:/bin TERM=screen PS1=\"shell> \" bash --norc --noprofile -i'");
+    ASSERT_TRUE(t.wait_for_text("shell>")) << t.screen();
+    type_command(t, "sh -c " + std::string(DODOVEZE_BINARY));
+    ASSERT_TRUE(t.wait_for_text("PRESS anykey")) << t.screen();
+    const std::string pid = shell_output("pgrep -x dodoveze -s $(tmux -S " + t.directory.path +
+                                         "/tmux.sock display -p '#{pane_pid}')");
+    ASSERT_FALSE(pid.empty());
+    const std::string program = pid.substr(0, pid.find('\n'));
+    shell_output("kill -STOP " + program);
+    type_command(t, "echo LEAK''ED");
+    ASSERT_TRUE(t.wait_for([&] { return unread_input(t) > 0; })) << "the command waits in the terminal";
+    shell_output("kill -TERM " + program + "; kill -CONT " + program);
+    ASSERT_TRUE(t.wait_for_text("shell>")) << t.screen();
+    type_command(t, "echo check''ed");
+    ASSERT_TRUE(t.wait_for_text("\nchecked")) << t.screen();
+    EXPECT_EQ(t.screen().find("\nLEAKED"), std::string::npos) << t.screen();
 }
 
 TEST(RealTerminal, ASuspendedRunEndsWhenItsJobIsKilledAndFreesItsFile) {
