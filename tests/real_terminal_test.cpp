@@ -897,6 +897,12 @@ TEST(RealTerminal, SuspendedFromAJobControlShellAndBroughtBackWithFg) {
         // Keys go on where they left off: raw, Enter as Enter.
         send_answer(t, "mple Rd.\r");
         ASSERT_TRUE(t.wait_for([&] { return line_count(t.directory.read("SMITH.APP")) == 9; }));
+        // A second suspend gives the terminal back as the first did.
+        t.tmux("send-keys C-z");
+        ASSERT_TRUE(t.wait_for([&] { return t.screen().find("Stopped") != std::string::npos; })) << t.screen();
+        EXPECT_EQ(t.tmux("display -p '#{cursor_flag}#{wrap_flag}'"), "11\n") << "the second suspend";
+        type_command(t, "fg");
+        ASSERT_TRUE(t.wait_for([&] { return t.screen().find("Stopped") == std::string::npos; })) << t.screen();
         t.tmux("send-keys C-c");
         ASSERT_TRUE(t.wait_for_text("shell>")) << t.screen();
         t.tmux("send-keys -l 'echo \"status: $?\"'");
