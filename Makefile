@@ -80,7 +80,7 @@ tsan:
 # thread's next call into the sanitizer, and one that comes as the thread
 # enters a wait is then never acted on; the tests that send signals to the
 # program run in the other builds.
-TSAN_SKIP = RealTerminal\.(EverySignal|ATerminalThatStopsReading|Suspended|ASuspended|AStorm|ContinuedInTheBackground|WhileItWaits|SigtermWhileTheTune)
+TSAN_SKIP = RealTerminal\.(EverySignal|KeysLeftInTheTerminal|ATerminalThatStopsReading|Suspended|ASuspended|AStorm|ContinuedInTheBackground|WhileItWaits|SigtermWhileTheTune)
 
 # Each libFuzzer target for FUZZ_SECONDS, from the seeds in tests/fuzz/corpus.
 FUZZ_SECONDS ?= 15

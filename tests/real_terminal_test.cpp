@@ -611,6 +611,22 @@ int wait_without_reading(PtyChild& child, std::chrono::milliseconds limit) {
     return -1;
 }
 
+TEST(RealTerminal, ASignalIgnoredAtTheStartStaysIgnored) {
+    // As nohup and a shell's trap '' leave them: the run goes on.
+    for (const int number : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        struct sigaction before {};
+        ::sigaction(number, &ignore, &before);
+        PtyChild child;
+        ::sigaction(number, &before, nullptr);
+        ASSERT_TRUE(child.read_until("anykey")) << number;
+        ::kill(child.pid, number);
+        (void)!::write(child.master, " ", 1);
+        EXPECT_TRUE(child.read_until("Y/N:")) << "signal " << number << " ended the run";
+    }
+}
+
 // Whether the program's main thread waits for the terminal to take its
 // output: a ppoll with no timeout (every other wait of the title screen has
 // the next frame's deadline).
@@ -693,8 +709,8 @@ TEST(RealTerminal, KeysLeftInTheTerminalAtTheEndNeverReachTheShell) {
     ASSERT_TRUE(t.wait_for_text("shell>")) << t.screen();
     type_command(t, "sh -c " + std::string(DODOVEZE_BINARY));
     ASSERT_TRUE(t.wait_for_text("PRESS anykey")) << t.screen();
-    const std::string pid = shell_output("pgrep -x dodoveze -s $(tmux -S " + t.directory.path +
-                                         "/tmux.sock display -p '#{pane_pid}')");
+    const std::string pid =
+        shell_output("pgrep -x dodoveze -s $(tmux -S " + t.directory.path + "/tmux.sock display -p '#{pane_pid}')");
     ASSERT_FALSE(pid.empty());
     const std::string program = pid.substr(0, pid.find('\n'));
     shell_output("kill -STOP " + program);

@@ -148,15 +148,37 @@ TEST(TerminalWriter, ColourModes) {
     EXPECT_EQ(select_graphic_rendition(ColorMode::eight, yellow_on_blue), "\x1b[0;1;33;44m");
     EXPECT_EQ(select_graphic_rendition(ColorMode::truecolor, yellow_on_blue), "\x1b[0;38;2;255;255;85;48;2;0;0;170m");
     EXPECT_EQ(select_graphic_rendition(ColorMode::sixteen, make_attribute(6, 4, true)), "\x1b[0;33;41;5m");
-    EXPECT_EQ(color_mode_from_environment("xterm-256color", "truecolor", nullptr), ColorMode::truecolor);
-    EXPECT_EQ(color_mode_from_environment("xterm-256color", nullptr, nullptr), ColorMode::cube256);
-    EXPECT_EQ(color_mode_from_environment("xterm", nullptr, nullptr), ColorMode::sixteen);
     // Black is the cube's, which no theme draws grey; light grey and dark
     // grey come from the grey ramp, the rest from the cube.
     EXPECT_EQ(select_graphic_rendition(ColorMode::cube256, make_attribute(7, 0)), "\x1b[0;38;5;248;48;5;16m");
     EXPECT_EQ(select_graphic_rendition(ColorMode::cube256, yellow_on_blue), "\x1b[0;38;5;227;48;5;19m");
     EXPECT_EQ(select_graphic_rendition(ColorMode::cube256, make_attribute(8, 6)), "\x1b[0;38;5;240;48;5;130m");
-    EXPECT_EQ(color_mode_from_environment("linux", nullptr, nullptr), ColorMode::eight);
+}
+
+TEST(TerminalWriter, TheColoursComeFromTheEnvironment) {
+    struct Case {
+        const char* term;
+        const char* colorterm;
+        const char* no_color;
+        ColorMode mode;
+    };
+    const Case cases[] = {
+        {"xterm-256color", "truecolor", nullptr, ColorMode::truecolor},
+        {"xterm", "24bit", nullptr, ColorMode::truecolor},
+        {"xterm-256color", nullptr, nullptr, ColorMode::cube256},
+        {"xterm", nullptr, nullptr, ColorMode::sixteen},
+        {nullptr, nullptr, nullptr, ColorMode::sixteen},
+        {"linux", nullptr, nullptr, ColorMode::eight},
+        {"xterm-256color", "truecolor", "1", ColorMode::none},
+        // Set but empty means not set.
+        {"xterm-256color", "truecolor", "", ColorMode::truecolor},
+        {"xterm", nullptr, "", ColorMode::sixteen},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(color_mode_from_environment(c.term, c.colorterm, c.no_color), c.mode)
+            << (c.term ? c.term : "-") << " " << (c.colorterm ? c.colorterm : "-") << " "
+            << (c.no_color ? c.no_color : "-");
+    }
 }
 
 TEST(TerminalWriter, RestoreLeavesTheCursorWhereTheModelHasIt) {
