@@ -477,7 +477,7 @@ TEST(ApplicationFile, AFileGoneBeforeTheEndIsReportedNotCompleted) {
          }},
         {"another file renamed over it, the first kept under a second name",
          [](const std::string& directory) {
-             ::link((directory + "/SMITH.APP").c_str(), (directory + "/KEPT").c_str());
+             EXPECT_EQ(::link((directory + "/SMITH.APP").c_str(), (directory + "/KEPT").c_str()), 0);
              const int fd = ::open((directory + "/OTHER").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
              ::close(fd);
              ::rename((directory + "/OTHER").c_str(), (directory + "/SMITH.APP").c_str());

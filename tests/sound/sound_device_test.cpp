@@ -541,31 +541,38 @@ char process_state(pid_t pid) {
     return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
 }
 
-// Disabled: after the plugin restarts, its reports can leave the rest of the
-// tune up to the jump threshold off, or move it later with a click, in about
-// one run in four (more on a busy machine). Run it with
-// --gtest_also_run_disabled_tests while working on ALSA's recovery.
-TEST(SoundDevices, DISABLED_AlsasDeviceStalledPastItsBufferPlaysTheRestOnTime) {
-    if (!on_path("pulseaudio")) GTEST_SKIP() << "no pulseaudio on this machine (tools/install-deps installs it)";
-    // ALSA's default device played by a clock of its own (the sound server's
-    // plugin for ALSA, to a null sink at the rate the output asks of ALSA);
-    // the program reaches no server directly.
-    constexpr int rate = 48000;
-    PrivateSoundServer server(rate);
-    ASSERT_TRUE(server.running());
-    const std::string config = server.dir() + "/asound.conf";
-    std::ofstream(config) << "pcm.!default { type pulse server \"" << server.server() << "\" }\n"
-                          << "ctl.!default { type pulse server \"" << server.server() << "\" }\n";
-    ASSERT_TRUE(server.start_recording());
-    std::this_thread::sleep_for(std::chrono::milliseconds(4500));  // the sink settles, as above
+// The samples a file of floats holds.
+std::vector<float> read_samples(const std::string& path) {
+    const std::string bytes = read_file(path);
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    return samples;
+}
+
+TEST(SoundDevices, AnAlsaCardThatRunsDryPlaysTheRestOfTheTuneOnTime) {
+    // ALSA's default device is a card played by the clock (the tests' own),
+    // which writes each sample to a file at the moment it is played; the
+    // program reaches no sound server.
+    constexpr long rate = 48000;
+    const std::string dir = temporary_directory();
+    const std::string config = dir + "/asound.conf";
+    const std::string heard = dir + "/heard.raw";
+    std::ofstream(config) << "pcm_type.dodoveze_clock { lib \"" DODOVEZE_CLOCKED_ALSA_DEVICE "\" }\n"
+                          << "pcm.!default { type dodoveze_clock file \"" << heard << "\" }\n";
     const pid_t pid = spawn({DODOVEZE_SOUND_PROBE, "tune", "8"},
-                            {{"PULSE_SERVER", "unix:" + server.dir() + "/nowhere"}, {"ALSA_CONFIG_PATH", config}},
-                            server.dir() + "/probe.out", server.dir() + "/probe.err");
+                            {{"PULSE_SERVER", "unix:" + dir + "/nowhere"}, {"ALSA_CONFIG_PATH", config}},
+                            dir + "/probe.out", dir + "/probe.err");
     ASSERT_GT(pid, 0);
     // Two seconds into the sound, the whole program stops for far longer
-    // than the device holds, and the device runs dry.
-    for (int i = 0; i < 1000 && server.recorded_since_sound() < 2 * rate; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // than the card holds, and the card runs dry.
+    auto seconds_sounding = [&] {
+        const std::vector<float> so_far = read_samples(heard);
+        const auto first = std::find_if(so_far.begin(), so_far.end(), [](float x) { return x != 0.0f; });
+        return static_cast<double>(so_far.end() - first) / rate;
+    };
+    for (int i = 0; i < 2000 && seconds_sounding() < 2.0 && process_state(pid) != 'Z'; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GE(seconds_sounding(), 2.0) << read_file(dir + "/probe.err");
     ::kill(pid, SIGSTOP);
     for (int i = 0; i < 1000 && process_state(pid) != 'T'; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -575,17 +582,18 @@ TEST(SoundDevices, DISABLED_AlsasDeviceStalledPastItsBufferPlaysTheRestOnTime) {
     const double resumed_at = monotonic_seconds();
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    server.stop_recording();
-    ASSERT_EQ(status, 0) << read_file(server.dir() + "/probe.err");
-    const ProbeRun run = probe_output(read_file(server.dir() + "/probe.out"));
+    ASSERT_EQ(status, 0) << read_file(dir + "/probe.err");
+    const ProbeRun run = probe_output(read_file(dir + "/probe.out"));
     EXPECT_EQ(run.device, "alsa 48000");
-    EXPECT_EQ(read_file(server.dir() + "/probe.err"), "");
+    EXPECT_EQ(read_file(dir + "/probe.err"), "");
+    const std::vector<float> recording = read_samples(heard);
     const std::vector<float> expected = render_expected(run.tones, rate);
     const auto runs = sounding_runs(expected, rate);
-    const std::vector<RunMatch> matches = match_runs(expected, server.recording(), rate);
+    const std::vector<RunMatch> matches = match_runs(expected, recording, rate);
     ASSERT_EQ(matches.size(), runs.size());
-    // The runs before the stall, and those that start well after it, are
-    // heard exactly and at one lag: the stall moved nothing that followed.
+    // The runs before the stall, and those that start after it has been
+    // made up for, are heard exactly and at one lag: the stall moved
+    // nothing that followed, and nothing after it went silent.
     const double origin = static_cast<double>(run.origin_ns) / 1e9;
     std::size_t before = 0;
     std::size_t after = 0;
@@ -600,6 +608,7 @@ TEST(SoundDevices, DISABLED_AlsasDeviceStalledPastItsBufferPlaysTheRestOnTime) {
     }
     EXPECT_GT(before, 3u);
     EXPECT_GT(after, 3u);
+    remove_tree(dir);
 }
 
 // A sound server that takes every connection and never says a word.
