@@ -181,6 +181,7 @@ TEST(KeyDecoder, TerminalReportsAndRepliesAreNeverTyped) {
         "\x1b[200~", "\x1b[201~",                        // bracketed paste markers
         "\x1b[?62;22c", "\x1b[>41;379;0c", "\x1b[?1;2c", // device attributes
         "\x1b[12;5R", "\x1b[25;80R",                     // cursor position reports
+        "\x1b[?1;5R", "\x1b[?1;5;1R",                   // ... with a private marker, row 1 too
         "\x1b[" + std::string(200, '9') + ";1R",         // a sequence of any length
         "\x1b]" + std::string(300, 'a') + "\x07",
     };

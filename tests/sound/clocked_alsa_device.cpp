@@ -32,10 +32,10 @@ struct ClockedDevice {
     int timer = -1;
     int out = -1;
     double first_start = -1;  // when the first stream started: the file's sample 0
-    double start = 0;         // when this stream started
+    double start = 0;  // when this stream started
     bool running = false;
     snd_pcm_uframes_t heard = 0;  // frames of this stream written to the file
-    std::vector<float> ring;      // the last buffer's worth written, by position
+    std::vector<float> ring;  // the last buffer's worth written, by position
 };
 
 double seconds_now() {
