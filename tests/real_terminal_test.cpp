@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <poll.h>
 #include <pty.h>
@@ -1055,6 +1056,44 @@ void go_to_the_alias(PtyChild& child) {
     ASSERT_TRUE(child.read_until("ALIAS:"));
 }
 
+// Whether a process has the file open.
+bool holds_open(pid_t pid, const std::string& path) {
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(fds, ignored)) {
+        if (std::filesystem::read_symlink(entry.path(), ignored) == path) return true;
+    }
+    return false;
+}
+
+TEST(RealTerminal, TheSoundCardIsHeldOnlyWhileItSounds) {
+    // ALSA's default device is the tests' clocked card, which keeps its file
+    // open exactly as long as the device is open; no sound server.
+    TempDirectory directory;
+    const std::string config = directory.path + "/asound.conf";
+    const std::string heard = directory.path + "/heard.raw";
+    std::ofstream(config) << "pcm_type.dodoveze_clock { lib \"" DODOVEZE_CLOCKED_ALSA_DEVICE "\" }\n"
+                          << "pcm.!default { type dodoveze_clock file \"" << heard << "\" }\n";
+    PtyChild child(directory.path, {{"ALSA_CONFIG_PATH", config.c_str()}, {"PULSE_SERVER", "unix:/nowhere"}});
+    go_to_the_alias(child);
+    // The card is looked at once at the start (in the background), then let go.
+    auto limit = std::chrono::steady_clock::now() + 10s;
+    while (!(directory.exists("heard.raw") && !holds_open(child.pid, heard)) &&
+           std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(directory.exists("heard.raw")) << "the card was found at the start";
+    EXPECT_FALSE(holds_open(child.pid, heard)) << "the card is not held while the form waits";
+    // A bell opens it for as long as it sounds, and lets it go.
+    (void)!::write(child.master, "\x07", 1);
+    limit = std::chrono::steady_clock::now() + 10s;
+    while (!holds_open(child.pid, heard) && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_TRUE(holds_open(child.pid, heard)) << "the bell sounds on the card";
+    while (holds_open(child.pid, heard) && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_FALSE(holds_open(child.pid, heard)) << "the card is let go after the bell";
+}
+
 TEST(RealTerminal, AMegabytePastedIntoAnAnswerKeepsItsCapAndWhatFollowsItsOrder) {
     TempDirectory directory;
     PtyChild child(directory.path);
@@ -1073,7 +1112,7 @@ TEST(RealTerminal, AMegabytePastedIntoAnAnswerKeepsItsCapAndWhatFollowsItsOrder)
     // (A sanitizer's own bookkeeping grows with every allocation, so only
     // the plain build can show it.)
 #ifndef DODOVEZE_SANITIZED
-    EXPECT_LT(peak_resident_kib(child.pid) - peak_before, 4096) << "KiB more at the peak";
+    EXPECT_LT(peak_resident_kib(child.pid) - peak_before, 512) << "KiB more at the peak";
 #else
     (void)peak_before;
 #endif
