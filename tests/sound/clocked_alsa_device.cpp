@@ -6,9 +6,9 @@
 // does (an underrun, EPIPE) and the file holds silence for that time.
 //
 //   pcm_type.dodoveze_clock { lib "/path/libasound_module_pcm_dodoveze_clock.so" }
-//   pcm.!default { type dodoveze_clock file "/path/heard.raw" }
+//   pcm.!default { type dodoveze_clock file "/path/heard.raw" channels 2 }
 //
-// Mono, 32-bit float, 48000 Hz; the file holds the first channel.
+// 32-bit float, 48000 Hz, one channel unless told (the file holds the first).
 #include <alsa/asoundlib.h>
 #include <alsa/pcm_external.h>
 
@@ -148,13 +148,14 @@ const snd_pcm_ioplug_callback_t callbacks = [] {
     return c;
 }();
 
-int set_constraints(snd_pcm_ioplug_t* io) {
+int set_constraints(snd_pcm_ioplug_t* io, long channels) {
     const unsigned int access[] = {SND_PCM_ACCESS_RW_INTERLEAVED};
     const unsigned int formats[] = {SND_PCM_FORMAT_FLOAT_LE};
     int err = 0;
     if ((err = snd_pcm_ioplug_set_param_list(io, SND_PCM_IOPLUG_HW_ACCESS, 1, access)) < 0 ||
         (err = snd_pcm_ioplug_set_param_list(io, SND_PCM_IOPLUG_HW_FORMAT, 1, formats)) < 0 ||
-        (err = snd_pcm_ioplug_set_param_minmax(io, SND_PCM_IOPLUG_HW_CHANNELS, 1, 1)) < 0 ||
+        (err = snd_pcm_ioplug_set_param_minmax(io, SND_PCM_IOPLUG_HW_CHANNELS, static_cast<unsigned>(channels),
+                                               static_cast<unsigned>(channels))) < 0 ||
         (err = snd_pcm_ioplug_set_param_minmax(io, SND_PCM_IOPLUG_HW_RATE, device_rate, device_rate)) < 0 ||
         (err = snd_pcm_ioplug_set_param_minmax(io, SND_PCM_IOPLUG_HW_PERIOD_BYTES, 128, 64 * 1024)) < 0 ||
         (err = snd_pcm_ioplug_set_param_minmax(io, SND_PCM_IOPLUG_HW_BUFFER_BYTES, 256, 1024 * 1024)) < 0 ||
@@ -169,6 +170,7 @@ int set_constraints(snd_pcm_ioplug_t* io) {
 extern "C" SND_PCM_PLUGIN_DEFINE_FUNC(dodoveze_clock) {
     (void)root;
     const char* file = nullptr;
+    long channels = 1;
     snd_config_iterator_t i, next;
     snd_config_for_each(i, next, conf) {
         snd_config_t* entry = snd_config_iterator_entry(i);
@@ -176,6 +178,7 @@ extern "C" SND_PCM_PLUGIN_DEFINE_FUNC(dodoveze_clock) {
         if (snd_config_get_id(entry, &id) < 0) continue;
         if (std::strcmp(id, "comment") == 0 || std::strcmp(id, "type") == 0 || std::strcmp(id, "hint") == 0) continue;
         if (std::strcmp(id, "file") == 0 && snd_config_get_string(entry, &file) >= 0) continue;
+        if (std::strcmp(id, "channels") == 0 && snd_config_get_integer(entry, &channels) >= 0) continue;
         return -EINVAL;
     }
     if (file == nullptr || stream != SND_PCM_STREAM_PLAYBACK) return -EINVAL;
@@ -202,7 +205,7 @@ extern "C" SND_PCM_PLUGIN_DEFINE_FUNC(dodoveze_clock) {
         delete d;
         return err;
     }
-    if ((err = set_constraints(&d->io)) < 0) {
+    if ((err = set_constraints(&d->io, channels)) < 0) {
         snd_pcm_ioplug_delete(&d->io);
         return err;
     }

@@ -552,66 +552,72 @@ std::vector<float> read_samples(const std::string& path) {
 TEST(SoundDevices, AnAlsaCardThatRunsDryPlaysTheRestOfTheTuneOnTime) {
     // ALSA's default device is a card played by the clock (the tests' own),
     // which writes each sample to a file at the moment it is played; the
-    // program reaches no sound server.
-    constexpr long rate = 48000;
-    const std::string dir = temporary_directory();
-    const std::string config = dir + "/asound.conf";
-    const std::string heard = dir + "/heard.raw";
-    std::ofstream(config) << "pcm_type.dodoveze_clock { lib \"" DODOVEZE_CLOCKED_ALSA_DEVICE "\" }\n"
-                          << "pcm.!default { type dodoveze_clock file \"" << heard << "\" }\n";
-    const pid_t pid = spawn({DODOVEZE_SOUND_PROBE, "tune", "8"},
-                            {{"PULSE_SERVER", "unix:" + dir + "/nowhere"}, {"ALSA_CONFIG_PATH", config}},
-                            dir + "/probe.out", dir + "/probe.err");
-    ASSERT_GT(pid, 0);
-    // Two seconds into the sound, the whole program stops for far longer
-    // than the card holds, and the card runs dry.
-    auto seconds_sounding = [&] {
-        const std::vector<float> so_far = read_samples(heard);
-        const auto first = std::find_if(so_far.begin(), so_far.end(), [](float x) { return x != 0.0f; });
-        return static_cast<double>(so_far.end() - first) / rate;
+    // program reaches no sound server. A card of one channel, and one of two.
+    struct Case {
+        std::string card;
     };
-    for (int i = 0; i < 2000 && seconds_sounding() < 2.0 && process_state(pid) != 'Z'; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_GE(seconds_sounding(), 2.0) << read_file(dir + "/probe.err");
-    ::kill(pid, SIGSTOP);
-    for (int i = 0; i < 1000 && process_state(pid) != 'T'; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    const double stalled_at = monotonic_seconds();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ::kill(pid, SIGCONT);
-    const double resumed_at = monotonic_seconds();
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_EQ(status, 0) << read_file(dir + "/probe.err");
-    const ProbeRun run = probe_output(read_file(dir + "/probe.out"));
-    EXPECT_EQ(run.device, "alsa 48000");
-    EXPECT_EQ(read_file(dir + "/probe.err"), "");
-    const std::vector<float> recording = read_samples(heard);
-    const std::vector<float> expected = render_expected(run.tones, rate);
-    const auto runs = sounding_runs(expected, rate);
-    const std::vector<RunMatch> matches = match_runs(expected, recording, rate);
-    ASSERT_EQ(matches.size(), runs.size());
-    // The runs before the stall, and those that start after it has been
-    // made up for, are heard exactly and at one lag: the stall moved
-    // nothing that followed, and nothing after it went silent.
-    const double origin = static_cast<double>(run.origin_ns) / 1e9;
-    std::size_t before = 0;
-    std::size_t after = 0;
-    for (std::size_t k = 0; k < runs.size(); ++k) {
-        const double start = origin + static_cast<double>(runs[k].first) / rate;
-        const double end = origin + static_cast<double>(runs[k].second) / rate;
-        const bool clear = end + 0.1 < stalled_at || start > resumed_at + 0.3;
-        if (!clear) continue;
-        (end + 0.1 < stalled_at ? before : after) += 1;
-        // The sanitizers' sound thread is too slow for a card that holds 25 ms.
+    for (const Case& c : {Case{""}, Case{" channels 2"}}) {
+        constexpr long rate = 48000;
+        const std::string dir = temporary_directory();
+        const std::string config = dir + "/asound.conf";
+        const std::string heard = dir + "/heard.raw";
+        std::ofstream(config) << "pcm_type.dodoveze_clock { lib \"" DODOVEZE_CLOCKED_ALSA_DEVICE "\" }\n"
+                              << "pcm.!default { type dodoveze_clock file \"" << heard << "\"" << c.card << " }\n";
+        const pid_t pid = spawn({DODOVEZE_SOUND_PROBE, "tune", "8"},
+                                {{"PULSE_SERVER", "unix:" + dir + "/nowhere"}, {"ALSA_CONFIG_PATH", config}},
+                                dir + "/probe.out", dir + "/probe.err");
+        ASSERT_GT(pid, 0);
+        // Two seconds into the sound, the whole program stops for far longer
+        // than the card holds, and the card runs dry.
+        auto seconds_sounding = [&] {
+            const std::vector<float> so_far = read_samples(heard);
+            const auto first = std::find_if(so_far.begin(), so_far.end(), [](float x) { return x != 0.0f; });
+            return static_cast<double>(so_far.end() - first) / rate;
+        };
+        for (int i = 0; i < 2000 && seconds_sounding() < 2.0 && process_state(pid) != 'Z'; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_GE(seconds_sounding(), 2.0) << read_file(dir + "/probe.err");
+        ::kill(pid, SIGSTOP);
+        for (int i = 0; i < 1000 && process_state(pid) != 'T'; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const double stalled_at = monotonic_seconds();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::kill(pid, SIGCONT);
+        const double resumed_at = monotonic_seconds();
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_EQ(status, 0) << read_file(dir + "/probe.err");
+        const ProbeRun run = probe_output(read_file(dir + "/probe.out"));
+        EXPECT_EQ(run.device, "alsa 48000");
+        EXPECT_EQ(read_file(dir + "/probe.err"), "");
+        const std::vector<float> recording = read_samples(heard);
+        const std::vector<float> expected = render_expected(run.tones, rate);
+        const auto runs = sounding_runs(expected, rate);
+        const std::vector<RunMatch> matches = match_runs(expected, recording, rate);
+        ASSERT_EQ(matches.size(), runs.size());
+        // The runs before the stall, and those that start after it has been
+        // made up for, are heard exactly and at one lag: the stall moved
+        // nothing that followed, and nothing after it went silent.
+        const double origin = static_cast<double>(run.origin_ns) / 1e9;
+        std::size_t before = 0;
+        std::size_t after = 0;
+        for (std::size_t k = 0; k < runs.size(); ++k) {
+            const double start = origin + static_cast<double>(runs[k].first) / rate;
+            const double end = origin + static_cast<double>(runs[k].second) / rate;
+            const bool clear = end + 0.1 < stalled_at || start > resumed_at + 0.3;
+            if (!clear) continue;
+            (end + 0.1 < stalled_at ? before : after) += 1;
+            // The sanitizers' sound thread is too slow for a card that holds 25 ms.
 #ifndef DODOVEZE_SANITIZED
-        EXPECT_LT(matches[k].worst, 0.01f) << "run at " << start - origin << " s";
-        EXPECT_LE(std::labs(matches[k].lag - matches[0].lag), rate / 1000) << "run at " << start - origin << " s";
+            EXPECT_LT(matches[k].worst, 0.01f) << c.card << ": run at " << start - origin << " s";
+            EXPECT_LE(std::labs(matches[k].lag - matches[0].lag), rate / 1000)
+                << c.card << ": run at " << start - origin << " s";
 #endif
+        }
+        EXPECT_GT(before, 3u);
+        EXPECT_GT(after, 3u);
+        remove_tree(dir);
     }
-    EXPECT_GT(before, 3u);
-    EXPECT_GT(after, 3u);
-    remove_tree(dir);
 }
 
 // A sound server that takes every connection and never says a word.
