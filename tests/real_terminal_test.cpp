@@ -435,6 +435,29 @@ TEST_P(RealTerminalWindow, TheWorkedExampleTypedByAUser) {
     EXPECT_EQ(t.screen().find("Completed"), std::string::npos);
 }
 
+TEST(RealTerminal, InsideTmuxWithItsStatusLineTheWholeFormRuns) {
+    // A tmux of its own, attached in an 80x25 terminal: its status line
+    // leaves the program 80x24.
+    Tmux t;
+    t.start("tmux -S " + t.directory.path + "/inner.sock -f /dev/null new-session " + DODOVEZE_BINARY);
+    ASSERT_TRUE(t.wait_for_text("PRESS anykey to start")) << t.screen();
+    const std::string screen = t.screen();
+    EXPECT_EQ(screen.find("needs 80x24"), std::string::npos) << screen;
+    EXPECT_NE(screen.substr(screen.rfind('\n', screen.size() - 2)).find("[0]"), std::string::npos)
+        << "the inner tmux's status line is on the last row\n"
+        << screen;
+    t.tmux("send-keys Space");
+    ASSERT_TRUE(t.wait_for_text("Y/N:"));
+    t.tmux("send-keys y");
+    for (const auto& page : dodoveze::testing::worked_example_pages()) {
+        for (const std::string& answer : page)
+            send_answer(t, answer);
+    }
+    ASSERT_TRUE(t.wait_for_text("Application Completed!!!")) << t.screen();
+    EXPECT_TRUE(t.directory.read("SMITH.APP") == dodoveze::testing::worked_example_file());
+    t.tmux("send-keys C-c");
+}
+
 }  // namespace
 
 namespace {
