@@ -129,8 +129,6 @@ private:
         snd_pcm_uframes_t frames = 0;
         snd_pcm_hw_params_get_buffer_size(hw, &frames);
         buffer_frames_ = frames;
-        snd_pcm_hw_params_get_period_size(hw, &frames, &dir);
-        period_frames_ = frames;
         return snd_pcm_prepare(pcm_) >= 0;
     }
 
@@ -138,7 +136,6 @@ private:
     unsigned rate_;
     unsigned channels_ = 1;
     snd_pcm_uframes_t buffer_frames_ = 0;
-    snd_pcm_uframes_t period_frames_ = 0;
     std::vector<float> wide_;
 };
 
