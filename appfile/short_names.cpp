@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "console/cp437.h"
+#include "console/error_numbers.h"
 
 namespace dodoveze {
 
@@ -53,10 +54,10 @@ std::string resolve_host_name(int directory, const Text& name) {
     // directory itself or its parent.
     if (resolved.empty() || resolved == "." || resolved == ".." ||
         resolved.find_first_of(std::string("/\\\0", 3)) != Text::npos) {
-        throw RunError{75};
+        throw RunError{error_number::access_denied};
     }
     // An empty base name (from an empty last name) would make a hidden file.
-    if (resolved[0] == '.') throw RunError{64};
+    if (resolved[0] == '.') throw RunError{error_number::bad_file_name};
     return matching_entry(directory, cp437_to_utf8(resolved));
 }
 

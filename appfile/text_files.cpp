@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "appfile/short_names.h"
+#include "console/error_numbers.h"
 
 namespace dodoveze {
 
@@ -23,7 +24,7 @@ Text upper_case_letters(const Text& name) {
 }
 
 void check_name(const Text& name) {
-    if (name.empty() || name.find_first_of("*?") != Text::npos) throw RunError{64};
+    if (name.empty() || name.find_first_of("*?") != Text::npos) throw RunError{error_number::bad_file_name};
 }
 
 // The table's entry for a file number, or null for a number it has no room for.
@@ -34,15 +35,15 @@ OpenFile* entry(FileTable& table, int number) {
 
 OpenFile& open_for_output(FileTable& table, int number) {
     OpenFile* file = entry(table, number);
-    if (file == nullptr || file->fd < 0) throw RunError{52};
-    if (file->for_input) throw RunError{54};
+    if (file == nullptr || file->fd < 0) throw RunError{error_number::number_not_open};
+    if (file->for_input) throw RunError{error_number::open_for_input};
     return *file;
 }
 
 OpenFile& unused(FileTable& table, int number) {
     OpenFile* file = entry(table, number);
-    if (file == nullptr) throw RunError{52};
-    if (file->fd >= 0) throw RunError{55};
+    if (file == nullptr) throw RunError{error_number::number_not_open};
+    if (file->fd >= 0) throw RunError{error_number::already_open};
     return *file;
 }
 
@@ -77,7 +78,7 @@ void write_item(FileTable& table, int number, const std::string& bytes) {
         const ssize_t n = table.calls.write(file.fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) throw RunError{error_number_from_errno(errno)};
-        if (n == 0) throw RunError{61};
+        if (n == 0) throw RunError{error_number::medium_full};
         file.checksum = add_to_checksum(file.checksum, bytes.data() + done, static_cast<std::size_t>(n));
         file.written += static_cast<std::uint64_t>(n);
         done += static_cast<std::size_t>(n);
@@ -91,7 +92,7 @@ void write_item(FileTable& table, int number, const std::string& bytes) {
 void refuse_if_not_regular(const FileTable& table, const std::string& host) {
     struct stat status {};
     if (table.calls.status_at(table.directory, host.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
-        throw RunError{75, host + " is not a regular file; remove it and run again"};
+        throw RunError{error_number::access_denied, host + " is not a regular file; remove it and run again"};
     }
 }
 
@@ -107,7 +108,7 @@ int open_file(FileTable& table, const std::string& host, int flags, mode_t mode,
     if (fd < 0) throw RunError{error_number_from_errno(errno)};
     if (table.calls.status(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         table.calls.close(fd);
-        throw RunError{75, host + " is not a regular file; remove it and run again"};
+        throw RunError{error_number::access_denied, host + " is not a regular file; remove it and run again"};
     }
     return fd;
 }
@@ -129,9 +130,11 @@ bool held_elsewhere(const FileSystemCalls& calls, int fd) {
 void remove_old_file(FileTable& table, const std::string& host, bool only_own) {
     struct stat status {};
     if (table.calls.status_at(table.directory, host.c_str(), &status) != 0) return;  // nothing there
-    if (!S_ISREG(status.st_mode)) throw RunError{75, host + " is not a regular file; remove it and run again"};
+    if (!S_ISREG(status.st_mode))
+        throw RunError{error_number::access_denied, host + " is not a regular file; remove it and run again"};
     const bool others = status.st_uid != ::geteuid();
-    if (only_own && others) throw RunError{75, host + " belongs to another user; remove it and run again"};
+    if (only_own && others)
+        throw RunError{error_number::access_denied, host + " belongs to another user; remove it and run again"};
     // A copy still writing the file holds its lock. (Reading only: a file we
     // may not read cannot be one of our copies' files.)
     const int fd =
@@ -139,12 +142,14 @@ void remove_old_file(FileTable& table, const std::string& host, bool only_own) {
     if (fd >= 0) {
         const bool held = held_elsewhere(table.calls, fd);
         table.calls.close(fd);
-        if (held) throw RunError{70, host + " is being written by another copy of the program"};
+        if (held)
+            throw RunError{error_number::locked_or_write_protected,
+                           host + " is being written by another copy of the program"};
     }
     if (table.calls.unlink_at(table.directory, host.c_str()) != 0 && errno != ENOENT) {
         const int error = errno;
         if (others && (error == EPERM || error == EACCES)) {
-            throw RunError{75, host + " belongs to another user; remove it and run again"};
+            throw RunError{error_number::access_denied, host + " belongs to another user; remove it and run again"};
         }
         throw RunError{error_number_from_errno(error)};
     }
@@ -165,7 +170,7 @@ int create_new_file(FileTable& table, const std::string& host, bool private_file
         if (fd < 0) throw RunError{error_number_from_errno(errno)};
         if (table.calls.status(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
             table.calls.close(fd);
-            throw RunError{75};
+            throw RunError{error_number::access_denied};
         }
         held_elsewhere(table.calls, fd);  // a new file: the lock is free
         return fd;
@@ -177,21 +182,21 @@ int create_new_file(FileTable& table, const std::string& host, bool private_file
 int error_number_from_errno(int error) {
     switch (error) {
         case ENOSPC:
-        case EDQUOT: return 61;
-        case ENOENT: return 53;
-        case ENOTDIR: return 76;
+        case EDQUOT: return error_number::medium_full;
+        case ENOENT: return error_number::not_found;
+        case ENOTDIR: return error_number::path_not_found;
         case EMFILE:
-        case ENFILE: return 67;
+        case ENFILE: return error_number::too_many_files;
         case EROFS:
         case ETXTBSY:
-        case EBUSY: return 70;
-        case EIO: return 72;
+        case EBUSY: return error_number::locked_or_write_protected;
+        case EIO: return error_number::medium_error;
         case ENXIO:
-        case ENODEV: return 71;
-        case ENOMEM: return 7;
+        case ENODEV: return error_number::not_ready;
+        case ENOMEM: return error_number::not_enough_memory;
         case EBADF:
-        case EINVAL: return 51;
-        default: return 75;
+        case EINVAL: return error_number::invalid_in_file_interface;
+        default: return error_number::access_denied;
     }
 }
 
@@ -213,9 +218,10 @@ void file_check_in_place(FileTable& table, int number) {
                           table.calls.status_at(table.directory, file.host_name.c_str(), &named) == 0 &&
                           open_status.st_nlink > 0 && named.st_dev == open_status.st_dev &&
                           named.st_ino == open_status.st_ino;
-    if (!in_place) throw RunError{53};
+    if (!in_place) throw RunError{error_number::not_found};
     if (!holds_what_was_written(table.calls, file)) {
-        throw RunError{72, file.host_name + " was changed by another program while the form was being filled in"};
+        throw RunError{error_number::medium_error,
+                       file.host_name + " was changed by another program while the form was being filled in"};
     }
 }
 
@@ -228,7 +234,7 @@ DirectoryLock::DirectoryLock(const FileTable& table, const std::function<void()>
         if (tried == tries) {
             calls.close(fd);
             fd = -1;
-            throw RunError{70, "another program holds a lock on the directory"};
+            throw RunError{error_number::locked_or_write_protected, "another program holds a lock on the directory"};
         }
         try {
             if (pause) {
@@ -287,7 +293,7 @@ void file_close(FileTable& table, int number) {
     // system, a quota): for a file written, that ends the run like any other
     // failed write. (After EINTR the descriptor is closed all the same.)
     if (fd >= 0 && table.calls.close(fd) < 0 && errno != EINTR && output) {
-        throw RunError{errno == ENOSPC || errno == EDQUOT ? 61 : 72};
+        throw RunError{error_number_from_errno(errno)};
     }
 }
 
@@ -311,7 +317,7 @@ void file_open_input(FileTable& table, int number, const Text& name) {
     file.host_name = host;
     if (host == table.last_closed.host_name && identity_of(status) != table.last_closed.identity) {
         file_close(table, number);
-        throw RunError{53, host + " was replaced by another file while the program used it"};
+        throw RunError{error_number::not_found, host + " was replaced by another file while the program used it"};
     }
     char buffer[input_read_limit];
     while (file.content.size() < input_read_limit) {
@@ -329,14 +335,14 @@ void file_open_input(FileTable& table, int number, const Text& name) {
 
 Text file_read_item(FileTable& table, int number) {
     OpenFile* open = entry(table, number);
-    if (open == nullptr) throw RunError{52};
+    if (open == nullptr) throw RunError{error_number::number_not_open};
     OpenFile& file = *open;
-    if (file.fd < 0 || !file.for_input) throw RunError{54};
+    if (file.fd < 0 || !file.for_input) throw RunError{error_number::open_for_input};
     const std::string& bytes = file.content;
     std::size_t& at = file.position;
     while (at < bytes.size() && bytes[at] == ' ')
         ++at;
-    if (at >= bytes.size() || bytes[at] == 26) throw RunError{62};
+    if (at >= bytes.size() || bytes[at] == 26) throw RunError{error_number::input_past_end};
 
     Text item;
     if (bytes[at] == '"') {

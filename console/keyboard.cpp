@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "console/console.h"
+#include "console/error_numbers.h"
 
 namespace dodoveze {
 
@@ -227,7 +228,7 @@ double apply_number_rules(const Text& buffer) {
 
 std::int16_t to_whole_number(double value) {
     const double rounded = round_half_even(value);
-    if (!(rounded >= -32768.0 && rounded <= 32767.0)) throw RunError{6};
+    if (!(rounded >= -32768.0 && rounded <= 32767.0)) throw RunError{error_number::number_does_not_fit};
     return static_cast<std::int16_t>(rounded);
 }
 

@@ -1,5 +1,6 @@
 // Printing, wrapping and scrolling on the screen model.
 #include "console/console.h"
+#include "console/error_numbers.h"
 
 namespace dodoveze {
 
@@ -65,12 +66,14 @@ void clear(Screen& screen) {
 void clear_screen(Console& console) { clear(console.screen); }
 
 void set_colors(Console& console, int foreground, int background) {
-    if (foreground < 0 || foreground > 31 || background < 0 || background > 15) throw RunError{5};
+    if (foreground < 0 || foreground > 31 || background < 0 || background > 15)
+        throw RunError{error_number::argument_out_of_range};
     console.screen.attribute = make_attribute(foreground % 16, background % 8, foreground >= 16);
 }
 
 void move_cursor(Console& console, int row, int column) {
-    if (row < 1 || row > screen_rows || column < 1 || column > screen_columns) throw RunError{5};
+    if (row < 1 || row > screen_rows || column < 1 || column > screen_columns)
+        throw RunError{error_number::argument_out_of_range};
     console.screen.row = row;
     console.screen.column = column;
     console.screen.pending_scroll = false;

@@ -1,4 +1,5 @@
 #include "console/text.h"
+#include "console/error_numbers.h"
 
 namespace dodoveze {
 
@@ -31,7 +32,7 @@ Text to_upper(const Text& text) {
 }
 
 Text substring(const Text& text, long start, long length) {
-    if (start < 1 || length < 0) throw RunError{5};
+    if (start < 1 || length < 0) throw RunError{error_number::argument_out_of_range};
     const auto first = static_cast<std::size_t>(start - 1);
     if (first >= text.size()) return {};
     return text.substr(first, static_cast<std::size_t>(length));

@@ -1,5 +1,6 @@
 // The tone queue: play_tone's waits and the exact schedule of every tone.
 #include "console/console.h"
+#include "console/error_numbers.h"
 
 namespace dodoveze {
 
@@ -66,7 +67,7 @@ void queue_tone(Console& console, int divisor, std::int64_t units) {
 }
 
 void play_tone(Console& console, double frequency, double length_ticks) {
-    if (!(length_ticks >= 0 && length_ticks <= 67108864)) throw RunError{5};
+    if (!(length_ticks >= 0 && length_ticks <= 67108864)) throw RunError{error_number::argument_out_of_range};
     ToneQueue& tones = console.tones;
     if (length_ticks == 0) {
         if (generator_state(tones, console.now()) == GeneratorState::off) return;
@@ -83,7 +84,7 @@ void play_tone(Console& console, double frequency, double length_ticks) {
         console.host.tones_stopped(cut_unit);
         return;
     }
-    if (!(frequency >= 37 && frequency <= 32767)) throw RunError{5};
+    if (!(frequency >= 37 && frequency <= 32767)) throw RunError{error_number::argument_out_of_range};
     auto units = static_cast<std::int64_t>(round_half_even(length_ticks * 32));
     if (units == 0) units = 1;
     const int divisor = static_cast<int>(timer_hz / static_cast<std::int64_t>(frequency));

@@ -2,6 +2,7 @@
 // shows the screen, takes the keys that have arrived and, while it must go on
 // waiting, lets the host sleep.
 #include "console/console.h"
+#include "console/error_numbers.h"
 
 namespace dodoveze {
 
@@ -29,7 +30,7 @@ void wait_until(Console& console, std::int64_t cycles, bool polling) {
 }
 
 void delay_seconds(Console& console, double seconds, bool polling) {
-    if (!(seconds >= 0 && seconds <= 86400)) throw RunError{5};
+    if (!(seconds >= 0 && seconds <= 86400)) throw RunError{error_number::argument_out_of_range};
     const auto boundaries = static_cast<long>(round_half_even(seconds * ticks_per_second));
     for (long i = 0; i < boundaries; ++i)
         wait_until(console, next_tick_boundary(console.now()), polling);

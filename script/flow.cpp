@@ -2,10 +2,7 @@
 // the file steps between their answers, the completion screen and the tune.
 //
 // The number after "at pgm-ctr:" in a fatal report names the failing step:
-//   1 to 15            the steps of the run outside the pages, in order
-//                      (1 clear, 2 discard keys, 3 title, 4 border,
-//                      5 to 9 eligibility text, 10 its answer, 11 the end
-//                      after N, 13 completion, 14 clear, 15 tune);
+//   1 to 15            the steps of the run outside the pages (RunStep);
 //   page*1000 + i*10   row i (from 1) of that page's question table;
 //   + 1                the row's answer line in the application file;
 //   + 1 to 8, + 9      after the last name: the steps of naming and creating
@@ -108,39 +105,58 @@ void run_form_page(Run& run, int page) {
     }
 }
 
+// The steps of the run outside the pages, in order, by their numbers.
+enum RunStep : int {
+    clearing_the_screen = 1,
+    discarding_keys_typed_ahead = 2,
+    drawing_the_title = 3,
+    running_the_border = 4,
+    eligibility_colours = 5,
+    eligibility_first_line = 6,
+    eligibility_second_line = 7,
+    eligibility_third_line = 8,
+    eligibility_question = 9,
+    eligibility_answer = 10,
+    ending_after_n = 11,
+    // 12 would be the ten pages, whose rows carry numbers of their own.
+    completion_screen = 13,
+    clearing_after_completion = 14,
+    closing_tune = 15,
+};
+
 void run_flow(Run& run) {
     Console& console = run.console;
     int& step = run.program_counter;
-    step = 1;
+    step = clearing_the_screen;
     clear_screen(console);
-    step = 2;
+    step = discarding_keys_typed_ahead;
     while (!poll_key(console).empty()) {
     }
-    step = 3;
+    step = drawing_the_title;
     draw_title_screen(console);
-    step = 4;
+    step = running_the_border;
     run_marquee_border(console);
 
-    step = 5;
+    step = eligibility_colours;
     move_cursor(console, 18, 2);
     set_colors(console, 14, 0);
-    step = 6;
+    step = eligibility_first_line;
     print_text(console, " This Program is for NEW ZarvoMail nodes entering their info for the");
     end_line(console);
-    step = 7;
+    step = eligibility_second_line;
     print_text(console, " first time and for Current ZarvoMail nodes updating their info.");
     end_line(console);
-    step = 8;
+    step = eligibility_third_line;
     print_text(console, " Continue ONLY if you are in one of these two categories!");
     end_line(console);
-    step = 9;
+    step = eligibility_question;
     set_colors(console, 3, 0);
     print_text(console, " Do you wish to continue? Y/N:");
     end_line(console);
-    step = 10;
+    step = eligibility_answer;
     run.answers[Answer::continue_answer] = key_answer(console);
     if (run.answers[Answer::continue_answer] == "N") {
-        step = 11;
+        step = ending_after_n;
         clear_screen(console);
         end_program(console);
     }
@@ -148,11 +164,11 @@ void run_flow(Run& run) {
     for (int page = 1; page <= 10; ++page)
         run_form_page(run, page);
 
-    step = 13;
+    step = completion_screen;
     show_completion_screen(console);
-    step = 14;
+    step = clearing_after_completion;
     clear_screen(console);
-    step = 15;
+    step = closing_tune;
     play_closing_tune(console);
 }
 

@@ -31,6 +31,12 @@ void open_missing_standard_descriptors() {
     }
 }
 
+// The exit statuses, as the help and the man page list them.
+constexpr int status_completed = 0;  // the run completed, or was declined with N
+constexpr int status_stopped = 1;  // Ctrl+C, a failure report, or help that could not be written
+constexpr int status_usage = 2;  // a usage error, or no terminal to run in
+constexpr int status_signal_base = 128;  // + n when signal n ended it
+
 // Ends the process by the signal that ended the run, so that the shell sees
 // it (128 + its number); the terminal has been given back already.
 [[noreturn]] void end_by_signal(int number) {
@@ -41,7 +47,7 @@ void open_missing_standard_descriptors() {
     sigaddset(&only, number);
     pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
     std::raise(number);
-    std::_Exit(128 + number);  // a signal whose default does not end the process
+    std::_Exit(status_signal_base + number);  // a signal whose default does not end the process
 }
 
 // A file name in a message holds what was typed as the last name: control
@@ -72,10 +78,10 @@ constexpr const char* help =
 // (a full disk, a closed descriptor) is said on stderr, status 1.
 int print_or_say_why(const std::string& text, const char* what) {
     std::fputs(text.c_str(), stdout);
-    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return status_completed;
     const int error = errno;
     std::fprintf(stderr, "dodoveze: cannot write the %s: %s\n", what, std::strerror(error));
-    return 1;
+    return status_stopped;
 }
 
 // A locale whose name asks for UTF-8 but is not installed: the terminal
@@ -115,7 +121,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "dodoveze: takes no arguments ('%s')\n", printable(argv[1]).c_str());
         }
         std::fprintf(stderr, "%s\n", usage);
-        return 2;
+        return status_usage;
     }
     // The character set only: numbers are read the same in every locale.
     use_the_locales_character_set();
@@ -123,7 +129,7 @@ int main(int argc, char** argv) {
     TerminalHandle terminal = open_terminal(error);
     if (!terminal) {
         std::fprintf(stderr, "dodoveze: %s\n", error.c_str());
-        return 2;
+        return status_usage;
     }
     try {
         const std::int64_t origin_ns = monotonic_ns();
@@ -140,7 +146,7 @@ int main(int argc, char** argv) {
         // (it may still be opening its device); the sound server sees the
         // stream go with the process.
         if (const int signal_number = terminal_ending_signal(*terminal)) end_by_signal(signal_number);
-        const int status = outcome == Outcome::ended ? 0 : 1;
+        const int status = outcome == Outcome::ended ? status_completed : status_stopped;
         if (!finish_sound_output(*sound, false)) {
             // The sound thread is held up in a device that does not answer.
             std::fflush(nullptr);
@@ -150,10 +156,10 @@ int main(int argc, char** argv) {
     } catch (const std::exception& failure) {
         terminal.reset();  // gives the terminal back as it was
         std::fprintf(stderr, "dodoveze: %s\n", failure.what());
-        return 1;
+        return status_stopped;
     } catch (...) {
         terminal.reset();
         std::fprintf(stderr, "dodoveze: an unexpected failure\n");
-        return 1;
+        return status_stopped;
     }
 }

@@ -105,8 +105,6 @@ void restore_from_signal_state() {
     set_modes(signal_state.fd, signal_state.saved);
 }
 
-
-
 void prepare_restore(const TerminalWriter& writer, const Screen& screen) {
     const std::string bytes = restore_sequence(writer, screen);
     const int next = 1 - signal_state.published.load(std::memory_order_relaxed);

@@ -1,4 +1,5 @@
 #include "tune/player.h"
+#include "console/error_numbers.h"
 
 #include <cstdlib>
 #include <string>
@@ -37,7 +38,7 @@ void play_closing_tune(Console& console) {
     const std::vector<NotePair>& table = note_table();
     for (std::size_t i = 0;; ++i) {
         // Reading past the last pair: the table lacks its end marker.
-        if (i >= table.size()) throw RunError{4};
+        if (i >= table.size()) throw RunError{error_number::out_of_data};
         const NotePair pair = table[i];
         if (pair.frequency == -1) end_program(console);
         delay_seconds(console, 0.05);
