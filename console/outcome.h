@@ -1,7 +1,16 @@
 #pragma once
 // How a run ended. The program ends by throwing EndOfRun, which the entry point
 // catches; so every way out restores the terminal and tests can run whole runs.
+// What a run throws derives from RunException, the one base the entry point
+// catches should anything get past the flow.
+#include <string>
+
 namespace dodoveze {
+
+struct RunException {
+    virtual ~RunException() = default;
+    virtual std::string what() const = 0;
+};
 
 enum class Outcome {
     ended,  // end_program: the tune's end, or N at the eligibility question
@@ -11,7 +20,10 @@ enum class Outcome {
     hang_up,  // the terminal went away
 };
 
-struct EndOfRun {
+// The run ends here, in this way.
+struct EndOfRun : RunException {
+    explicit EndOfRun(Outcome how) : outcome(how) {}
+    std::string what() const override { return "the run ended"; }
     Outcome outcome;
 };
 

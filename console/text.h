@@ -3,6 +3,9 @@
 // at the terminal and in host file names.
 #include <cstdint>
 #include <string>
+#include <utility>
+
+#include "console/outcome.h"
 
 namespace dodoveze {
 
@@ -12,9 +15,12 @@ using Text = std::string;
 // program flow turns it into the fatal report. Where the operation knows what
 // stands in the way (another user's file, a lock), cause says so in a line
 // for stderr, once the terminal is given back; the screen shows the number only.
-struct RunError {
+struct RunError : RunException {
+    explicit RunError(int error_number, std::string what_is_in_the_way = {})
+        : number(error_number), cause(std::move(what_is_in_the_way)) {}
+    std::string what() const override { return "error " + std::to_string(number); }
     int number;
-    std::string cause{};
+    std::string cause;
 };
 
 enum class Order { less, equal, greater };

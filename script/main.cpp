@@ -153,8 +153,12 @@ int main(int argc, char** argv) {
             std::_Exit(status);
         }
         return status;
-    } catch (const std::exception& failure) {
+    } catch (const RunException& failure) {
         terminal.reset();  // gives the terminal back as it was
+        std::fprintf(stderr, "dodoveze: %s\n", failure.what().c_str());
+        return status_stopped;
+    } catch (const std::exception& failure) {
+        terminal.reset();
         std::fprintf(stderr, "dodoveze: %s\n", failure.what());
         return status_stopped;
     } catch (...) {

@@ -28,7 +28,9 @@ struct KeyScript {
 
 // Thrown when the program waits for a key that the script does not have (or
 // polls on with none left): the script is over, the run goes no further.
-struct KeysExhausted {};
+struct KeysExhausted : RunException {
+    std::string what() const override { return "the key script ran out"; }
+};
 
 class HeadlessHost final : public Host {
 public:
