@@ -402,6 +402,18 @@ INSTANTIATE_TEST_SUITE_P(RealTerminal, RealTerminalWindow,
 
 // In every window the form fits: 80x25, the common 80x24 (row 25 is never
 // written) and a larger one, where the console is drawn in the middle.
+// From the title, every answer of the worked example, up to the completion screen.
+void answer_the_whole_form(Tmux& t) {
+    t.tmux("send-keys Space");
+    ASSERT_TRUE(t.wait_for_text("Y/N:"));
+    t.tmux("send-keys y");
+    for (const auto& page : dodoveze::testing::worked_example_pages()) {
+        for (const std::string& answer : page)
+            send_answer(t, answer);
+    }
+    ASSERT_TRUE(t.wait_for_text("Application Completed!!!")) << t.screen();
+}
+
 TEST_P(RealTerminalWindow, TheWorkedExampleTypedByAUser) {
     const auto [columns, rows] = GetParam();
     const int left = (columns - 80) / 2;
@@ -415,14 +427,8 @@ TEST_P(RealTerminalWindow, TheWorkedExampleTypedByAUser) {
     ASSERT_TRUE(t.wait_for([&] { return t.screen() != title; })) << "the border moves";
     title = t.screen();
     EXPECT_EQ(outside_console(title, left, 80), "") << title;
-    t.tmux("send-keys Space");
-    ASSERT_TRUE(t.wait_for_text("Y/N:"));
-    t.tmux("send-keys y");
-    for (const auto& page : dodoveze::testing::worked_example_pages()) {
-        for (const std::string& answer : page)
-            send_answer(t, answer);
-    }
-    ASSERT_TRUE(t.wait_for_text("Application Completed!!!")) << t.screen();
+    answer_the_whole_form(t);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(t.screen().find("needs 80x24"), std::string::npos);
     EXPECT_EQ(outside_console(t.screen(), left, 80), "") << t.screen();
     EXPECT_EQ(t.tmux("display -p '#{alternate_on}'"), "0\n");
@@ -446,14 +452,8 @@ TEST(RealTerminal, InsideTmuxWithItsStatusLineTheWholeFormRuns) {
     EXPECT_NE(screen.substr(screen.rfind('\n', screen.size() - 2)).find("[0]"), std::string::npos)
         << "the inner tmux's status line is on the last row\n"
         << screen;
-    t.tmux("send-keys Space");
-    ASSERT_TRUE(t.wait_for_text("Y/N:"));
-    t.tmux("send-keys y");
-    for (const auto& page : dodoveze::testing::worked_example_pages()) {
-        for (const std::string& answer : page)
-            send_answer(t, answer);
-    }
-    ASSERT_TRUE(t.wait_for_text("Application Completed!!!")) << t.screen();
+    answer_the_whole_form(t);
+    if (HasFatalFailure()) return;
     EXPECT_TRUE(t.directory.read("SMITH.APP") == dodoveze::testing::worked_example_file());
     t.tmux("send-keys C-c");
 }
