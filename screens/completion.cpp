@@ -1,6 +1,6 @@
 #include "screens/completion.h"
 
-#include "screens/title.h"
+#include "screens/art.h"
 
 namespace dodoveze {
 

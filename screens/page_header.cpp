@@ -2,7 +2,7 @@
 #include "screens/page_header.h"
 
 #include "screens/publisher.h"
-#include "screens/title.h"
+#include "screens/art.h"
 
 namespace dodoveze {
 

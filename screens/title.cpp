@@ -29,34 +29,6 @@ void draw_marquee_frame(Console& console, const Text& marquee, int frame) {
     }
 }
 
-void draw_logo_box(Console& console, int top_row, int left_column, int light_colour) {
-    const int colours[6] = {4, light_colour, 1, 4, light_colour, 1};
-    for (int i = 0; i < 6; ++i) {
-        move_cursor(console, top_row + i, left_column);
-        set_colors(console, colours[i], 0);
-        print_text(console, art().logo_box[static_cast<std::size_t>(i)]);
-        end_line(console);
-    }
-}
-
-void draw_title_art(Console& console) {
-    set_colors(console, 14, 0);
-    move_cursor(console, 2, 1);
-    for (const Text& row : art().banner) {
-        print_text(console, row);
-        end_line(console);
-    }
-    set_colors(console, 12, 0);
-    for (const Text& row : art().presents) {
-        print_text(console, row);
-        end_line(console);
-    }
-    draw_logo_box(console, 9, 14, 15);
-    move_cursor(console, 15, 3);
-    print_text(console, Text(publisher_contact_line));
-    end_line(console);
-}
-
 void draw_title_screen(Console& console) {
     draw_title_art(console);
     move_cursor(console, 16, 2);
