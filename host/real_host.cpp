@@ -10,12 +10,6 @@
 
 namespace dodoveze {
 
-std::int64_t monotonic_ns() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
 RealHost::RealHost(std::int64_t origin_ns, Terminal* terminal, SoundOutput* sound)
     : origin_ns_(origin_ns), terminal_(terminal), sound_(sound) {}
 

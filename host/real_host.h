@@ -6,14 +6,12 @@
 #include <cstdint>
 
 #include "console/host.h"
+#include "console/monotonic_clock.h"
 
 namespace dodoveze {
 
 struct Terminal;
 struct SoundOutput;
-
-// CLOCK_MONOTONIC in nanoseconds.
-std::int64_t monotonic_ns();
 
 class RealHost final : public Host {
 public:

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sound/sound_device.h"
+#include "sound/fd_waits.h"
 
 namespace dodoveze {
 

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "sound/sound_device.h"
+#include "sound/fd_waits.h"
+#include "console/monotonic_clock.h"
 
 namespace dodoveze {
 

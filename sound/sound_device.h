@@ -8,7 +8,6 @@
 // (ALSA's default device, for systems without a server).
 #include <cstddef>
 #include <memory>
-#include <poll.h>
 
 namespace dodoveze {
 
@@ -52,13 +51,5 @@ using SoundDeviceHandle = std::unique_ptr<SoundDevice>;
 // Each returns null when its kind of device is not there. Neither prints.
 SoundDeviceHandle open_pulse_device();
 SoundDeviceHandle open_alsa_device(int preferred_rate);
-
-double monotonic_seconds();
-// A poll timeout for a wait of seconds (negative: no limit).
-int poll_timeout_ms(double seconds);
-// Waits for one of the descriptors, or fd to become readable, at most
-// seconds (negative: no limit).
-void wait_for_fds(pollfd* fds, nfds_t count, double seconds);
-void wait_for_fd(int fd, double seconds);
 
 }  // namespace dodoveze

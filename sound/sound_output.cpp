@@ -24,6 +24,8 @@
 
 #include "sound/sound_device.h"
 #include "sound/tone_renderer.h"
+#include "sound/fd_waits.h"
+#include "console/monotonic_clock.h"
 
 namespace dodoveze {
 

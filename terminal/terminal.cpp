@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "console/monotonic_clock.h"
 #include "terminal/key_decoder.h"
 #include "terminal/terminal_signals.h"
 #include "terminal/terminal_writer.h"
@@ -48,12 +49,6 @@ struct Terminal {
 };
 
 namespace {
-
-std::int64_t monotonic_ns() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
 
 std::int64_t now_ms() { return monotonic_ns() / 1000000; }
 

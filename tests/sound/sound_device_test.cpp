@@ -34,6 +34,7 @@
 #include <unistd.h>
 
 #include "console/clock.h"
+#include "console/monotonic_clock.h"
 #include "sound/tone_renderer.h"
 
 extern char** environ;
@@ -43,12 +44,6 @@ namespace {
 using namespace dodoveze;
 
 constexpr int sink_rate = 44100;  // not the 48000 the output asks ALSA for: the server's rate must win
-
-double monotonic_seconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
 
 std::string temporary_directory() {
     char name[] = "/tmp/dodoveze-sound-XXXXXX";

@@ -1,18 +1,10 @@
-// What the sound thread and the devices share: the clock and the waits.
-#include "sound/sound_device.h"
+#include "sound/fd_waits.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <time.h>
 
 namespace dodoveze {
-
-double monotonic_seconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
 
 int poll_timeout_ms(double seconds) {
     // Rounded up and at least 1 ms: a shorter wait would only spin.
