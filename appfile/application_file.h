@@ -12,7 +12,7 @@ namespace dodoveze {
 // failure can name its step; `pause` waits a moment between tries at the
 // directory's lock (see DirectoryLock).
 Text create_application_file(FileTable& files, const Answers& answers, const std::function<void(int)>& on_step,
-                             const std::function<void()>& pause = {});
+                             const std::function<void()>& pause);
 void write_opening_lines(FileTable& files, const Answers& answers);
 void append_answer_line(FileTable& files, const Answers& answers, Answer answer);
 void write_trailer_lines(FileTable& files);

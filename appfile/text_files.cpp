@@ -1,10 +1,8 @@
 #include "appfile/text_files.h"
 
 #include <cerrno>
-#include <chrono>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 #include "appfile/short_names.h"
@@ -237,11 +235,7 @@ DirectoryLock::DirectoryLock(const FileTable& table, const std::function<void()>
             throw RunError{error_number::locked_or_write_protected, "another program holds a lock on the directory"};
         }
         try {
-            if (pause) {
-                pause();
-            } else {
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
+            pause();
         } catch (...) {
             // The run ends while it waits: the lock was never ours.
             calls.close(fd);

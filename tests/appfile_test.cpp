@@ -78,10 +78,13 @@ TEST(ApplicationFile, TheTemporaryFileHoldsTheNameAndTheZoneBlanks) {
     answers[Answer::last_name] = "Smith";
     std::string temporary_content;
     int steps_seen = 0;
-    const Text name = create_application_file(files, answers, [&](int step) {
-        steps_seen = step;
-        if (step == 3) temporary_content = directory.read("ZARVO.TMP");
-    });
+    const Text name = create_application_file(
+        files, answers,
+        [&](int step) {
+            steps_seen = step;
+            if (step == 3) temporary_content = directory.read("ZARVO.TMP");
+        },
+        pause_a_moment);
     EXPECT_EQ(steps_seen, 8);
     EXPECT_EQ(temporary_content, "Smith" + std::string(9, ' ') + ".APP\r\n");
     EXPECT_EQ(name, "Smith" + std::string(9, ' ') + ".APP");

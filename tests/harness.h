@@ -5,11 +5,16 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "script/run.h"
 #include "tests/headless_host.h"
 
 namespace dodoveze::testing {
+
+// Between tries at the directory's lock outside a run (no console to wait
+// on): a real pause of a couple of milliseconds.
+inline void pause_a_moment() { std::this_thread::sleep_for(std::chrono::milliseconds(2)); }
 
 // A directory for one test's files, removed with everything in it afterwards.
 struct TempDirectory {

@@ -177,7 +177,7 @@ TEST(SharedDirectory, AnInputFileIsReadNoFurtherThanTheLongestLine) {
     table.directory = directory.fd;
     Answers answers;
     answers[Answer::last_name] = Text(255, 'A');
-    const Text name = create_application_file(table, answers, nullptr);
+    const Text name = create_application_file(table, answers, nullptr, pause_a_moment);
     EXPECT_EQ(name, Text(255, 'A') + Text(11, ' ') + ".APP");
     file_close_all(table);
     file_close_all(files);
@@ -203,7 +203,7 @@ TEST(SharedDirectory, ARacingUserNeverGetsTheirNameReadBackOrTheirFileWritten) {
         Answers answers;
         answers[Answer::last_name] = "Smith";
         try {
-            const Text name = create_application_file(files, answers, nullptr);
+            const Text name = create_application_file(files, answers, nullptr, pause_a_moment);
             EXPECT_EQ(name, "Smith" + Text(9, ' ') + ".APP");
             ++named;
         } catch (const RunError& error) {
