@@ -540,7 +540,7 @@ char process_state(pid_t pid) {
 std::vector<float> read_samples(const std::string& path) {
     const std::string bytes = read_file(path);
     std::vector<float> samples(bytes.size() / sizeof(float));
-    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    if (!samples.empty()) std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
     return samples;
 }
 
