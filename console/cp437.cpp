@@ -66,7 +66,7 @@ long decode_utf8(std::string_view bytes) {
     if (bytes.empty()) return -1;
     const auto lead = static_cast<unsigned char>(bytes[0]);
     if (lead < 0x80) return lead;
-    std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    const std::size_t length = utf8_sequence_length(lead);
     if (length == 0 || bytes.size() != length) return -1;
     long code = lead & (0x7F >> length);
     for (std::size_t i = 1; i < length; ++i)
@@ -75,6 +75,10 @@ long decode_utf8(std::string_view bytes) {
 }
 
 }  // namespace
+
+std::size_t utf8_sequence_length(unsigned char lead) {
+    return lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+}
 
 std::string_view glyph_utf8(unsigned code) { return glyphs[code & 0xFF]; }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Code page 437 at the boundaries: glyphs for the terminal, typed UTF-8 back
 // to codes, and host file names.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,9 @@ std::string_view ascii_stand_in(unsigned code);
 int cp437_from_utf8(std::string_view bytes);
 // The same for a Unicode code point.
 int cp437_from_code_point(long code_point);
+// The bytes of the UTF-8 character a byte starts: 1 for ASCII, 2 to 4 for a
+// lead byte, 0 for a byte that cannot start one.
+std::size_t utf8_sequence_length(unsigned char lead);
 // A text as UTF-8, codes below 128 as they are (for host file names).
 std::string cp437_to_utf8(std::string_view text);
 

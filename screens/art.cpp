@@ -1,5 +1,7 @@
 #include "screens/art.h"
 
+#include <algorithm>
+
 #include "console/cp437.h"
 #include "screens/publisher.h"
 
@@ -10,7 +12,7 @@ Text text_from_utf8(std::string_view utf8) {
     std::size_t i = 0;
     while (i < utf8.size()) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        const std::size_t length = std::max<std::size_t>(1, utf8_sequence_length(lead));
         const int code = cp437_from_utf8(utf8.substr(i, length));
         text += static_cast<char>(code < 0 ? '?' : code);
         i += length;

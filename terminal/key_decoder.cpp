@@ -159,8 +159,6 @@ void ground(KeyDecoder& d, unsigned char byte, std::int64_t now_ms, std::vector<
     // Any other byte cannot start a character and is dropped.
 }
 
-std::size_t utf8_length(unsigned char lead) { return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2; }
-
 // Whether a byte may follow what is pending of a character: only the
 // shortest form of each code point, no surrogates, nothing above U+10FFFF.
 bool continues_utf8(const std::string& pending, unsigned char byte) {
@@ -290,7 +288,7 @@ void decoder_feed(KeyDecoder& d, unsigned char byte, std::int64_t now_ms, std::v
                 return;
             }
             d.pending += static_cast<char>(byte);
-            if (d.pending.size() == utf8_length(static_cast<unsigned char>(d.pending[0]))) {
+            if (d.pending.size() == utf8_sequence_length(static_cast<unsigned char>(d.pending[0]))) {
                 d.state = State::ground;
                 const int code = cp437_from_utf8(d.pending);
                 if (code > 0) out.push_back({Text(1, static_cast<char>(code))});
