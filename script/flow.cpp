@@ -175,6 +175,9 @@ void run_flow(Run& run) {
 }  // namespace
 
 Outcome run_program(Run& run) {
+    // Whatever ends the run, the files close once, here (a key script that
+    // runs out in a test closes them in the harness).
+    Outcome outcome = Outcome::ended;
     try {
         try {
             run_flow(run);
@@ -183,11 +186,10 @@ Outcome run_program(Run& run) {
             report_fatal_error(run.console, error.number, run.program_counter);
         }
     } catch (const EndOfRun& end) {
-        file_close_all(run.files);
-        return end.outcome;
+        outcome = end.outcome;
     }
     file_close_all(run.files);
-    return Outcome::ended;
+    return outcome;
 }
 
 }  // namespace dodoveze
