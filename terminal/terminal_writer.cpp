@@ -1,3 +1,24 @@
+// Every control sequence the program sends to a terminal, here and in
+// terminal.cpp (the size notice); nothing else is ever written but glyphs.
+// Tried in xterm, urxvt, mlterm, st, kitty, alacritty, foot, gnome-terminal,
+// tmux, screen, the Linux console and libvterm (the tests' terminal):
+//
+//   ESC [ row ; col H    cursor to a cell (ESC [ H: the top left; ESC [ row H: column 1)
+//   ESC [ n A / B        cursor up / down n rows (n left out for 1)
+//   ESC [ n G            cursor to column n
+//   ESC M                reverse index: up one row (never from row 1, so it never scrolls)
+//   CR, LF, BS           to column 1, down a row, left a column
+//   ESC [ 0 ; ... m      the colours: 30-37/90-97 and 40-47 (16 colours), 1 for bright
+//                        (8 colours), 38;5;n and 48;5;n (the 256-colour cube),
+//                        38;2;r;g;b and 48;2;r;g;b (direct colour); 5 blink; 7
+//                        reverse (no colours); ESC [ 0 m plain
+//   ESC [ 2 J            erase the window (only in the surround's black, or plain)
+//   ESC [ ? 7 l / h      autowrap off while the program runs / on again at the end
+//   ESC [ ? 25 l / h     the terminal's cursor hidden / shown
+//
+// The start is ESC [ ? 7 l ESC [ ? 25 l; the end (restore_sequence) is plain
+// colours, the cursor to the row after the model's, the cursor shown, autowrap
+// on and CR LF. The alternate screen is never used: the last screen stays.
 #include "terminal/terminal_writer.h"
 
 #include <algorithm>
