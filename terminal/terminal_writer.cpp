@@ -4,8 +4,8 @@
 // tmux, screen, the Linux console and libvterm (the tests' terminal):
 //
 //   ESC [ row ; col H    cursor to a cell (ESC [ H: the top left; ESC [ row H: column 1)
-//   ESC [ n A / B        cursor up / down n rows (n left out for 1)
-//   ESC [ n G            cursor to column n
+//   ESC [ n A / B        cursor up / down n rows
+//   ESC [ n G            cursor to column n (in these three, n is left out for 1)
 //   ESC M                reverse index: up one row (never from row 1, so it never scrolls)
 //   CR, LF, BS           to column 1, down a row, left a column
 //   ESC [ 0 ; ... m      the colours: 30-37/90-97 and 40-47 (16 colours), 1 for bright
