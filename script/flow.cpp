@@ -36,15 +36,15 @@ void ask(Run& run, const QuestionRow& row) {
             break;
         case Step::prompted:
             place();
-            run.answers[row.answer] = read_line(console, &prompt, false);
+            run.answers[*row.answer] = read_line(console, &prompt, false);
             break;
         case Step::question_mark:
             place();
-            run.answers[row.answer] = read_line(console, nullptr, true);
+            run.answers[*row.answer] = read_line(console, nullptr, true);
             break;
         case Step::bare:
             place();
-            run.answers[row.answer] = read_line(console, nullptr, false);
+            run.answers[*row.answer] = read_line(console, nullptr, false);
             break;
         case Step::number:
             place();
@@ -52,24 +52,25 @@ void ask(Run& run, const QuestionRow& row) {
             break;
         case Step::date_digits:
             place();
-            run.answers[row.answer] = digit_entry(console, date_shape);
+            run.answers[*row.answer] = digit_entry(console, date_shape);
             break;
         case Step::phone_digits:
             place();
-            run.answers[row.answer] = digit_entry(console, phone_shape);
+            run.answers[*row.answer] = digit_entry(console, phone_shape);
             break;
-        case Step::key_answer: run.answers[row.answer] = key_answer(console); break;
+        case Step::key_answer: run.answers[*row.answer] = key_answer(console); break;
     }
 }
 
 // The file steps that follow an answer.
 void file_steps_after(Run& run, const QuestionRow& row, int page, int counter) {
-    if (row.answer == Answer::continue_answer) return;
-    if (page >= 4 && has_answer_line(row.answer)) {
+    if (!row.answer) return;
+    const Answer answer = *row.answer;
+    if (page >= 4 && has_answer_line(answer)) {
         run.program_counter = counter + 1;
-        append_answer_line(run.files, run.answers, row.answer);
+        append_answer_line(run.files, run.answers, answer);
     }
-    if (row.answer == Answer::last_name) {
+    if (answer == Answer::last_name) {
         // Waiting for another copy to finish naming its file is a wait like
         // any other: the screen and keys are looked after, a signal or a
         // break ends the run.
@@ -83,7 +84,7 @@ void file_steps_after(Run& run, const QuestionRow& row, int page, int counter) {
         run.program_counter = counter + 9;
         write_opening_lines(run.files, run.answers);
     }
-    if (row.answer == Answer::date_started) {
+    if (answer == Answer::date_started) {
         run.program_counter = counter + 2;
         write_trailer_lines(run.files);
         run.program_counter = counter + 3;

@@ -1,6 +1,7 @@
 #pragma once
 // The ten form pages as data: one row per colour change, question text or
 // entry, run in order by one loop.
+#include <optional>
 #include <span>
 
 #include "appfile/answers.h"
@@ -19,15 +20,16 @@ enum class Step {
     key_answer,  // a Y/N key where the cursor stands
 };
 
+// A row names only what its step uses.
 struct QuestionRow {
-    int page;
-    Step step;
-    int row;
-    int column;
-    int foreground;
-    int background;
-    const char* text;  // the question text or the prompt
-    Answer answer;
+    int page = 0;
+    Step step = Step::text;
+    int row = 0;  // where it is written (key answers: where the cursor stands)
+    int column = 0;
+    int foreground = 0;  // the colours of a colors row
+    int background = 0;
+    const char* text = nullptr;  // the question text or the prompt
+    std::optional<Answer> answer{};  // the answer it fills; none for texts and colours
 };
 
 // The rows of one page, top to bottom.
