@@ -9,36 +9,35 @@ namespace dodoveze {
 namespace {
 
 enum class Shape { long_header, short_header };
-enum class Variant { a, b, c, d };
 
 struct PageHeader {
     Shape shape;
-    int light_colour;
-    Variant variant;
+    int light_colour;  // the logo box's middle rows
+    std::string_view title;  // the line under the logo box, blanks and all
+    bool phone_after_title;  // page 7's title goes on with the publisher's number and a blank
     bool has_frame;
 };
 
+// The titles differ by a blank here and there.
+// clang-format off
 constexpr PageHeader page_headers[10] = {
-    {Shape::long_header, 15, Variant::a, false},  // page 1
-    {Shape::short_header, 15, Variant::b, true},  // page 2
-    {Shape::short_header, 7, Variant::c, true},  // page 3
-    {Shape::long_header, 15, Variant::a, true},  // page 4
-    {Shape::long_header, 15, Variant::a, true},  // page 5
-    {Shape::long_header, 15, Variant::a, true},  // page 6
-    {Shape::long_header, 15, Variant::d, true},  // page 7
-    {Shape::long_header, 15, Variant::a, true},  // page 8
-    {Shape::long_header, 15, Variant::a, true},  // page 9
-    {Shape::long_header, 15, Variant::a, true},  // page 10
+    {.shape = Shape::long_header,  .light_colour = 15, .title = "NODE APPLICATION  from QUORVANTIS-PRESENTS ", .phone_after_title = false, .has_frame = false},  // page 1
+    {.shape = Shape::short_header, .light_colour = 15, .title = "NODE APPLICATION   from QUORVANTIS-PRESENTS ", .phone_after_title = false, .has_frame = true},
+    {.shape = Shape::short_header, .light_colour = 7,  .title = "NODE APPLICATION   from QUORVANTIS-PRESENTS",  .phone_after_title = false, .has_frame = true},
+    {.shape = Shape::long_header,  .light_colour = 15, .title = "NODE APPLICATION  from QUORVANTIS-PRESENTS ", .phone_after_title = false, .has_frame = true},
+    {.shape = Shape::long_header,  .light_colour = 15, .title = "NODE APPLICATION  from QUORVANTIS-PRESENTS ", .phone_after_title = false, .has_frame = true},
+    {.shape = Shape::long_header,  .light_colour = 15, .title = "NODE APPLICATION  from QUORVANTIS-PRESENTS ", .phone_after_title = false, .has_frame = true},
+    {.shape = Shape::long_header,  .light_colour = 15, .title = "NODE APPLICATION  from QUORVANTIS-PRESENTS ", .phone_after_title = true,  .has_frame = true},   // page 7
+    {.shape = Shape::long_header,  .light_colour = 15, .title = "NODE APPLICATION  from QUORVANTIS-PRESENTS ", .phone_after_title = false, .has_frame = true},
+    {.shape = Shape::long_header,  .light_colour = 15, .title = "NODE APPLICATION  from QUORVANTIS-PRESENTS ", .phone_after_title = false, .has_frame = true},
+    {.shape = Shape::long_header,  .light_colour = 15, .title = "NODE APPLICATION  from QUORVANTIS-PRESENTS ", .phone_after_title = false, .has_frame = true},   // page 10
 };
+// clang-format on
 
-Text header_line(Variant variant) {
-    switch (variant) {
-        case Variant::a: return "NODE APPLICATION  from QUORVANTIS-PRESENTS ";
-        case Variant::b: return "NODE APPLICATION   from QUORVANTIS-PRESENTS ";
-        case Variant::c: return "NODE APPLICATION   from QUORVANTIS-PRESENTS";
-        case Variant::d: return "NODE APPLICATION  from QUORVANTIS-PRESENTS " + Text(publisher_phone) + " ";
-    }
-    return {};
+Text title_of(const PageHeader& header) {
+    Text line(header.title);
+    if (header.phone_after_title) line += Text(publisher_phone) + " ";
+    return line;
 }
 
 void print_row(Console& console, const Text& text) {
@@ -69,11 +68,11 @@ void draw_page_header(Console& console, int page) {
         print_row(console, "NODE application");
         draw_logo_box(console, 4, 1, header.light_colour);
         set_colors(console, 15, 0);
-        print_row(console, header_line(header.variant));
+        print_row(console, title_of(header));
     } else {
         draw_logo_box(console, 1, 1, header.light_colour);
         set_colors(console, 15, 0);
-        print_row(console, header_line(header.variant));
+        print_row(console, title_of(header));
         set_colors(console, 3, 0);
     }
     if (header.has_frame) draw_form_frame(console);
