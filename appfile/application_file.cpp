@@ -1,5 +1,7 @@
 #include "appfile/application_file.h"
 
+#include <optional>
+
 namespace dodoveze {
 
 namespace {
@@ -14,18 +16,20 @@ enum class Layout {
 struct FileLine {
     Layout layout;
     const char* label;
-    Answer answer;
+    std::optional<Answer> answer{};  // none for a fixed line
 };
 
 // Lines 1 to 8 (written together once the last name is known), then one line
 // per later answer in the order they are asked. The trailer follows them.
 constexpr FileLine opening_lines[] = {
-    {Layout::fixed, "DOS NODE APPLICATION", Answer::alias},
+    {Layout::fixed, "DOS NODE APPLICATION"},
     {Layout::zone_tab, "SYSOP-FIRST:", Answer::first_name},
     {Layout::zone_tab, "SYSOP-LAST:", Answer::last_name},
     {Layout::zone_tab, "SYSOP ALIAS:", Answer::alias},
-    {Layout::fixed, "022", Answer::alias},
-    {Layout::fixed, "9999", Answer::alias},
+    // Two fixed lines the application's reader expects just so; no answer
+    // goes into them.
+    {Layout::fixed, "022"},
+    {Layout::fixed, "9999"},
     {Layout::zone_tab, "NETWORK-ID SYSTEM:", Answer::node_id},
     {Layout::zone_tab, "SET NODE INFO:", Answer::hub_id},
 };
@@ -67,9 +71,9 @@ void write_line(FileTable& files, const Answers& answers, const FileLine& line) 
         case Layout::fixed: break;
         case Layout::zone_tab:
             file_print_zone_tab(files, application_file);
-            file_print_text(files, application_file, answers[line.answer]);
+            file_print_text(files, application_file, answers[*line.answer]);
             break;
-        case Layout::joined: file_print_text(files, application_file, answers[line.answer]); break;
+        case Layout::joined: file_print_text(files, application_file, answers[*line.answer]); break;
         case Layout::number: file_print_number(files, application_file, answers.node_count); break;
     }
     file_end_line(files, application_file);
@@ -127,6 +131,8 @@ void append_answer_line(FileTable& files, const Answers& answers, Answer answer)
 }
 
 void write_trailer_lines(FileTable& files) {
+    // Code 240 (a triple bar) and then 007: written apart, or the hex
+    // escape would take the digits in.
     file_print_text(files, application_file,
                     "\xF0"
                     "007");

@@ -31,7 +31,9 @@ Modifier modifier_from(int xterm_number) {
     return none;
 }
 
-// Function key n (1 to 12) with a modifier.
+// Function key n (1 to 12) with a modifier, by the PC keyboard's scan codes:
+// F1 to F10 are 59 to 68 plain, 84 to 93 with Shift, 104 to 113 with Alt and
+// 94 to 103 with Ctrl; F11 and F12 are 133 and 134, then 135, 139 and 137 on.
 int function_scan(int n, Modifier modifier) {
     if (n <= 10) {
         const int base[] = {f1, 84, 104, 94};  // plain, shift, alt, ctrl
@@ -88,7 +90,7 @@ int alt_scan(unsigned char c) {
 // The numbers of a sequence, 1 where one is left out; a number too large for
 // any key stays at the largest kept.
 std::vector<int> parameters(const std::string& body) {
-    constexpr int largest = 9999;
+    constexpr int largest = 9999;  // longer than any key's number, far from overflowing
     std::vector<int> result;
     int current = -1;
     for (char c : body) {
