@@ -191,111 +191,140 @@ void add_parameter_byte(KeyDecoder& d, unsigned char byte) {
 
 }  // namespace
 
+namespace {
+
+using State = KeyDecoder::State;
+
+// After ESC: a sequence begins, or Esc and a key of its own, or Alt+key.
+void in_escape(KeyDecoder& d, unsigned char byte, std::int64_t now_ms, std::vector<DecodedKey>& out) {
+    d.state = State::ground;
+    if (byte == '[' || byte == 'O') {
+        d.state = byte == '[' ? State::csi : State::ss3;
+        d.pending.clear();
+        d.overlong = false;
+    } else if (byte == ']' || byte == 'P' || byte == 'X' || byte == '_' || byte == '^') {
+        // OSC, DCS, SOS, APC, PM: a string to its terminator.
+        d.state = State::control_string;
+        d.alt_if_alone = byte == 'P' || byte == 'X' ? alt_scan(byte) : 0;
+    } else if (is_control(byte)) {
+        // Esc, then a key of its own (Enter, Ctrl+C, another Esc).
+        out.push_back({"\x1b"});
+        ground(d, byte, now_ms, out);
+    } else {
+        emit_scan(alt_scan(byte), out);  // Alt+key; other Alt combinations are dropped
+    }
+}
+
+// In ESC [ ...: parameter bytes up to a final byte.
+void in_csi(KeyDecoder& d, unsigned char byte, std::int64_t now_ms, std::vector<DecodedKey>& out) {
+    if (byte >= 0x40 && byte <= 0x7E) {
+        d.state = State::ground;
+        if (byte == '[' && d.pending.empty()) {
+            d.state = State::linux_function;  // the Linux console's F1 to F5: ESC [ [ A to E
+            return;
+        }
+        if (byte == 'M' && d.pending.empty()) {
+            d.state = State::mouse;  // an X10 mouse report: button, column, row follow
+            d.mouse_bytes_left = 3;
+            return;
+        }
+        if (!d.overlong) emit_scan(csi_scan(d.pending, static_cast<char>(byte)), out);
+    } else if (byte >= 0x20 && byte <= 0x3F) {
+        add_parameter_byte(d, byte);
+    } else {
+        // A control byte ends the sequence unfinished; it is a key
+        // itself, or (ESC) the start of a new sequence.
+        d.state = State::ground;
+        ground(d, byte, now_ms, out);
+    }
+}
+
+// In ESC O ...: an optional modifier, then the key.
+void in_ss3(KeyDecoder& d, unsigned char byte, std::int64_t now_ms, std::vector<DecodedKey>& out) {
+    if (byte >= 0x20 && byte <= 0x3F) {
+        add_parameter_byte(d, byte);
+        return;
+    }
+    d.state = State::ground;
+    if (byte >= 0x40 && byte <= 0x7E) {
+        // A lone number after ESC O is the modifier (ESC O 2 P is Shift+F1).
+        const bool modifier_only = !d.pending.empty() && d.pending.find(';') == std::string::npos;
+        if (!d.overlong)
+            emit_scan(csi_scan(modifier_only ? "1;" + d.pending : d.pending, static_cast<char>(byte)), out);
+    } else {
+        ground(d, byte, now_ms, out);
+    }
+}
+
+// After ESC [ [: the Linux console's F1 to F5.
+void in_linux_function(KeyDecoder& d, unsigned char byte, std::int64_t now_ms, std::vector<DecodedKey>& out) {
+    d.state = State::ground;
+    if (byte >= 'A' && byte <= 'E') {
+        emit_scan(function_scan(byte - 'A' + 1, none), out);
+    } else if (is_control(byte)) {
+        ground(d, byte, now_ms, out);
+    }
+}
+
+// Inside a terminal's string (OSC, DCS, SOS, APC, PM): nothing is a key.
+void in_control_string(KeyDecoder& d, unsigned char byte, std::int64_t, std::vector<DecodedKey>&) {
+    d.alt_if_alone = 0;
+    if (byte == 0x07) {
+        d.state = State::ground;  // BEL ends an OSC string
+    } else if (byte == 0x1B) {
+        d.state = State::string_escape;
+    } else if (byte == 0x18 || byte == 0x1A) {
+        d.state = State::ground;  // CAN and SUB cancel it
+    }
+}
+
+// ESC inside such a string.
+void in_string_escape(KeyDecoder& d, unsigned char byte, std::int64_t now_ms, std::vector<DecodedKey>& out) {
+    // ESC \ ends the string; an ESC followed by anything else starts
+    // a sequence of its own.
+    d.state = State::ground;
+    if (byte != '\\') {
+        d.state = State::escape;
+        decoder_feed(d, byte, now_ms, out);
+    }
+}
+
+// The bytes of an X10 mouse report.
+void in_mouse(KeyDecoder& d, unsigned char byte, std::int64_t, std::vector<DecodedKey>&) {
+    // Each coordinate is one byte, or one UTF-8 character in the
+    // terminal's extended mode.
+    if ((byte & 0xC0) != 0x80 && --d.mouse_bytes_left == 0) d.state = State::ground;
+}
+
+// Inside a UTF-8 character.
+void in_utf8(KeyDecoder& d, unsigned char byte, std::int64_t now_ms, std::vector<DecodedKey>& out) {
+    if (!continues_utf8(d.pending, byte)) {
+        d.state = State::ground;  // broken character: drop it, read the byte afresh
+        ground(d, byte, now_ms, out);
+        return;
+    }
+    d.pending += static_cast<char>(byte);
+    if (d.pending.size() == utf8_sequence_length(static_cast<unsigned char>(d.pending[0]))) {
+        d.state = State::ground;
+        const int code = cp437_from_utf8(d.pending);
+        if (code > 0) out.push_back({Text(1, static_cast<char>(code))});
+    }
+}
+
+}  // namespace
+
 void decoder_feed(KeyDecoder& d, unsigned char byte, std::int64_t now_ms, std::vector<DecodedKey>& out) {
-    using State = KeyDecoder::State;
     decoder_timeout(d, now_ms, out);
     switch (d.state) {
         case State::ground: ground(d, byte, now_ms, out); return;
-        case State::escape:
-            d.state = State::ground;
-            if (byte == '[' || byte == 'O') {
-                d.state = byte == '[' ? State::csi : State::ss3;
-                d.pending.clear();
-                d.overlong = false;
-            } else if (byte == ']' || byte == 'P' || byte == 'X' || byte == '_' || byte == '^') {
-                // OSC, DCS, SOS, APC, PM: a string to its terminator.
-                d.state = State::control_string;
-                d.alt_if_alone = byte == 'P' || byte == 'X' ? alt_scan(byte) : 0;
-            } else if (is_control(byte)) {
-                // Esc, then a key of its own (Enter, Ctrl+C, another Esc).
-                out.push_back({"\x1b"});
-                ground(d, byte, now_ms, out);
-            } else {
-                emit_scan(alt_scan(byte), out);  // Alt+key; other Alt combinations are dropped
-            }
-            return;
-        case State::csi:
-            if (byte >= 0x40 && byte <= 0x7E) {
-                d.state = State::ground;
-                if (byte == '[' && d.pending.empty()) {
-                    d.state = State::linux_function;  // the Linux console's F1 to F5: ESC [ [ A to E
-                    return;
-                }
-                if (byte == 'M' && d.pending.empty()) {
-                    d.state = State::mouse;  // an X10 mouse report: button, column, row follow
-                    d.mouse_bytes_left = 3;
-                    return;
-                }
-                if (!d.overlong) emit_scan(csi_scan(d.pending, static_cast<char>(byte)), out);
-            } else if (byte >= 0x20 && byte <= 0x3F) {
-                add_parameter_byte(d, byte);
-            } else {
-                // A control byte ends the sequence unfinished; it is a key
-                // itself, or (ESC) the start of a new sequence.
-                d.state = State::ground;
-                ground(d, byte, now_ms, out);
-            }
-            return;
-        case State::ss3:
-            if (byte >= 0x20 && byte <= 0x3F) {
-                add_parameter_byte(d, byte);
-                return;
-            }
-            d.state = State::ground;
-            if (byte >= 0x40 && byte <= 0x7E) {
-                // A lone number after ESC O is the modifier (ESC O 2 P is Shift+F1).
-                const bool modifier_only = !d.pending.empty() && d.pending.find(';') == std::string::npos;
-                if (!d.overlong)
-                    emit_scan(csi_scan(modifier_only ? "1;" + d.pending : d.pending, static_cast<char>(byte)), out);
-            } else {
-                ground(d, byte, now_ms, out);
-            }
-            return;
-        case State::linux_function:
-            d.state = State::ground;
-            if (byte >= 'A' && byte <= 'E') {
-                emit_scan(function_scan(byte - 'A' + 1, none), out);
-            } else if (is_control(byte)) {
-                ground(d, byte, now_ms, out);
-            }
-            return;
-        case State::control_string:
-            d.alt_if_alone = 0;
-            if (byte == 0x07) {
-                d.state = State::ground;  // BEL ends an OSC string
-            } else if (byte == 0x1B) {
-                d.state = State::string_escape;
-            } else if (byte == 0x18 || byte == 0x1A) {
-                d.state = State::ground;  // CAN and SUB cancel it
-            }
-            return;
-        case State::string_escape:
-            // ESC \ ends the string; an ESC followed by anything else starts
-            // a sequence of its own.
-            d.state = State::ground;
-            if (byte != '\\') {
-                d.state = State::escape;
-                decoder_feed(d, byte, now_ms, out);
-            }
-            return;
-        case State::mouse:
-            // Each coordinate is one byte, or one UTF-8 character in the
-            // terminal's extended mode.
-            if ((byte & 0xC0) != 0x80 && --d.mouse_bytes_left == 0) d.state = State::ground;
-            return;
-        case State::utf8:
-            if (!continues_utf8(d.pending, byte)) {
-                d.state = State::ground;  // broken character: drop it, read the byte afresh
-                ground(d, byte, now_ms, out);
-                return;
-            }
-            d.pending += static_cast<char>(byte);
-            if (d.pending.size() == utf8_sequence_length(static_cast<unsigned char>(d.pending[0]))) {
-                d.state = State::ground;
-                const int code = cp437_from_utf8(d.pending);
-                if (code > 0) out.push_back({Text(1, static_cast<char>(code))});
-            }
-            return;
+        case State::escape: in_escape(d, byte, now_ms, out); return;
+        case State::csi: in_csi(d, byte, now_ms, out); return;
+        case State::ss3: in_ss3(d, byte, now_ms, out); return;
+        case State::linux_function: in_linux_function(d, byte, now_ms, out); return;
+        case State::control_string: in_control_string(d, byte, now_ms, out); return;
+        case State::string_escape: in_string_escape(d, byte, now_ms, out); return;
+        case State::mouse: in_mouse(d, byte, now_ms, out); return;
+        case State::utf8: in_utf8(d, byte, now_ms, out); return;
     }
 }
 
