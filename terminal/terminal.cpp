@@ -267,6 +267,67 @@ void TerminalDeleter::operator()(Terminal* terminal) const {
     delete terminal;
 }
 
+namespace {
+
+// A terminal that cannot place the cursor cannot show the form; it is left
+// exactly as it is. Its description decides; a type with none installed is
+// taken to speak ANSI, as nearly every terminal does, unless it is known to be
+// dumb. Empty when it can, else why not.
+std::string why_it_cannot_address(const char* term) {
+    if (term != nullptr && term[0] != '\0' && std::strcmp(term, "dumb") != 0 && std::strcmp(term, "unknown") != 0 &&
+        terminal_ability(term) != TerminalAbility::cannot_address) {
+        return {};
+    }
+    return std::string("this terminal cannot place the cursor (") +
+           (term == nullptr || term[0] == '\0' ? std::string("TERM is not set") : "TERM=" + std::string(term)) +
+           "); run it in a terminal such as xterm, or set TERM to the terminal's type";
+}
+
+// The program's modes: raw, one byte at a time. With job control, the kernel
+// turns the suspend key into SIGTSTP; the interrupt and quit keys stay keys
+// (Ctrl+C is the break request), and what was typed before the suspend is
+// kept.
+termios raw_modes(const termios& saved, bool job_control) {
+    termios raw = saved;
+    cfmakeraw(&raw);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    if (job_control) {
+        raw.c_lflag |= ISIG | NOFLSH;
+        raw.c_cc[VINTR] = _POSIX_VDISABLE;
+        raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+        if (raw.c_cc[VSUSP] == _POSIX_VDISABLE) raw.c_cc[VSUSP] = 0x1A;
+    }
+    return raw;
+}
+
+// What the environment says of the terminal: its colours (TERM, COLORTERM,
+// NO_COLOR), the locale's character set, and how long a lone Esc waits
+// (ESCDELAY, in milliseconds).
+void read_environment(Terminal& terminal, const char* term) {
+    terminal.writer.colors = color_mode_from_environment(term, std::getenv("COLORTERM"), std::getenv("NO_COLOR"));
+    // A locale without UTF-8: what is shown is plain ASCII, what is typed is
+    // read in the locale's character set.
+    decoder_use_locale(terminal.decoder);
+    terminal.writer.ascii = !terminal.decoder.utf8;
+    if (const char* delay = std::getenv("ESCDELAY")) {
+        const long ms = std::strtol(delay, nullptr, 10);
+        if (ms > 0 && ms < 10000) terminal.decoder.escape_delay_ms = ms;
+    }
+}
+
+// The signal handlers' view of this terminal, then the handlers.
+void set_up_signals(const Terminal& terminal) {
+    reset_signal_state();
+    signal_state.fd = terminal.fd;
+    signal_state.wake_fd = terminal.wake_pipe[1];
+    signal_state.saved = terminal.saved;
+    prepare_restore(terminal.writer, Screen{});
+    install_handlers(terminal.job_control);
+}
+
+}  // namespace
+
 TerminalHandle open_terminal(std::string& error) {
     // Our own open file description: making it non-blocking leaves the
     // shell's descriptors as they are.
@@ -281,18 +342,9 @@ TerminalHandle open_terminal(std::string& error) {
         error = "/dev/tty is not a terminal";
         return nullptr;
     }
-    // A terminal that cannot place the cursor cannot show the form; it is
-    // left exactly as it is.
-    // Its description decides; a type with none installed is taken to speak
-    // ANSI, as nearly every terminal does, unless it is known to be dumb.
     const char* term = std::getenv("TERM");
-    if (term == nullptr || term[0] == '\0' || std::strcmp(term, "dumb") == 0 || std::strcmp(term, "unknown") == 0 ||
-        terminal_ability(term) == TerminalAbility::cannot_address) {
-        error = std::string("this terminal cannot place the cursor (") +
-                (term == nullptr || term[0] == '\0' ? std::string("TERM is not set") : "TERM=" + std::string(term)) +
-                "); run it in a terminal such as xterm, or set TERM to the terminal's type";
-        return nullptr;
-    }
+    error = why_it_cannot_address(term);
+    if (!error.empty()) return nullptr;
     if (pipe2(terminal->wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         error = std::string("cannot create the wake-up pipe: ") + std::strerror(errno);
         return nullptr;
@@ -302,38 +354,9 @@ TerminalHandle open_terminal(std::string& error) {
     struct sigaction tstp {};
     sigaction(SIGTSTP, nullptr, &tstp);
     terminal->job_control = tstp.sa_handler != SIG_IGN;
-
-    termios raw = terminal->saved;
-    cfmakeraw(&raw);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    if (terminal->job_control) {
-        // The kernel turns the suspend key into SIGTSTP; the interrupt and
-        // quit keys stay keys (Ctrl+C is the break request), and what was
-        // typed before the suspend is kept.
-        raw.c_lflag |= ISIG | NOFLSH;
-        raw.c_cc[VINTR] = _POSIX_VDISABLE;
-        raw.c_cc[VQUIT] = _POSIX_VDISABLE;
-        if (raw.c_cc[VSUSP] == _POSIX_VDISABLE) raw.c_cc[VSUSP] = 0x1A;
-    }
-    terminal->raw = raw;
-
-    reset_signal_state();
-    signal_state.fd = fd;
-    signal_state.wake_fd = terminal->wake_pipe[1];
-    signal_state.saved = terminal->saved;
-    prepare_restore(terminal->writer, Screen{});
-    install_handlers(terminal->job_control);
-
-    terminal->writer.colors = color_mode_from_environment(term, std::getenv("COLORTERM"), std::getenv("NO_COLOR"));
-    // A locale without UTF-8: what is shown is plain ASCII, what is typed is
-    // read in the locale's character set.
-    decoder_use_locale(terminal->decoder);
-    terminal->writer.ascii = !terminal->decoder.utf8;
-    if (const char* delay = std::getenv("ESCDELAY")) {
-        const long ms = std::strtol(delay, nullptr, 10);
-        if (ms > 0 && ms < 10000) terminal->decoder.escape_delay_ms = ms;
-    }
+    terminal->raw = raw_modes(terminal->saved, terminal->job_control);
+    set_up_signals(*terminal);
+    read_environment(*terminal, term);
     take_over(*terminal);  // the first update reads the size
     return terminal;
 }
