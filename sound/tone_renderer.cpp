@@ -93,39 +93,59 @@ bool renderer_silent_at(const ToneRenderer& r, std::int64_t sample) {
     return true;
 }
 
+namespace {
+
+// What a tone needs for its samples, worked out once per tone rather than
+// once per sample.
+struct ToneSetup {
+    std::size_t index = static_cast<std::size_t>(-1);
+    std::int64_t start = 0, end = 0;
+    bool audible = false, from_silence = false, into_silence = false;
+    double frequency = 0;
+    int harmonics = 0;  // the odd harmonics below the cutoff
+    double turn_cos = 1, turn_sin = 0;  // one sample's turn of the fundamental
+};
+
+ToneSetup set_up_tone(const ToneRenderer& r, double cutoff) {
+    const int rate = r.sample_rate;
+    const ScheduledTone& tone = r.tones[r.current];
+    ToneSetup c;
+    c.index = r.current;
+    c.start = sample_of_unit(rate, tone.start_unit);
+    c.end = sample_of_unit(rate, tone.end_unit());
+    c.audible = audible(tone);
+    c.from_silence =
+        r.current == 0 || r.tones[r.current - 1].end_unit() != tone.start_unit || !audible(r.tones[r.current - 1]);
+    c.into_silence = r.current + 1 >= r.tones.size() || r.tones[r.current + 1].start_unit != tone.end_unit() ||
+                     !audible(r.tones[r.current + 1]);
+    c.frequency = static_cast<double>(timer_hz) / tone.divisor;
+    c.harmonics = static_cast<int>((cutoff / c.frequency + 1) / 2);
+    c.turn_cos = std::cos(2 * pi * c.frequency / rate);
+    c.turn_sin = std::sin(2 * pi * c.frequency / rate);
+    return c;
+}
+
+// A tone fades in from silence and out into it; between tones that join, it
+// keeps its full level.
+double envelope_at(const ToneSetup& c, std::int64_t n, std::int64_t fade) {
+    double envelope = 1;
+    if (c.from_silence && n - c.start < fade) envelope *= raised_cosine(static_cast<double>(n - c.start) / fade);
+    if (c.into_silence && c.end - n <= fade) envelope *= raised_cosine(static_cast<double>(c.end - n) / fade);
+    return envelope;
+}
+
+}  // namespace
+
 void render_tones(ToneRenderer& r, std::int64_t first_sample, float* out, std::size_t count) {
     const int rate = r.sample_rate;
     const double cutoff = std::min(20000.0, 0.45 * rate);
     const auto fade = static_cast<std::int64_t>(fade_seconds * rate);
     auto end_sample = [&](const ScheduledTone& t) { return sample_of_unit(rate, t.end_unit()); };
-    // What the current tone needs, worked out once per tone rather than per sample.
-    struct Current {
-        std::size_t index = static_cast<std::size_t>(-1);
-        std::int64_t start = 0, end = 0;
-        bool audible = false, from_silence = false, into_silence = false;
-        double frequency = 0;
-        int harmonics = 0;
-        double turn_cos = 1, turn_sin = 0;  // one sample's turn of the fundamental
-    } c;
+    ToneSetup c;
     // The fundamental's phase as a point on the unit circle, turned by one
     // sample at a time rather than worked out with a sine for every sample.
     bool on_circle = false;
     double phase_cos = 1, phase_sin = 0;
-    auto look_at_current = [&] {
-        const ScheduledTone& tone = r.tones[r.current];
-        c.index = r.current;
-        c.start = sample_of_unit(rate, tone.start_unit);
-        c.end = end_sample(tone);
-        c.audible = audible(tone);
-        c.from_silence =
-            r.current == 0 || r.tones[r.current - 1].end_unit() != tone.start_unit || !audible(r.tones[r.current - 1]);
-        c.into_silence = r.current + 1 >= r.tones.size() || r.tones[r.current + 1].start_unit != tone.end_unit() ||
-                         !audible(r.tones[r.current + 1]);
-        c.frequency = static_cast<double>(timer_hz) / tone.divisor;
-        c.harmonics = static_cast<int>((cutoff / c.frequency + 1) / 2);
-        c.turn_cos = std::cos(2 * pi * c.frequency / rate);
-        c.turn_sin = std::sin(2 * pi * c.frequency / rate);
-    };
     for (std::size_t i = 0; i < count; ++i) {
         const std::int64_t n = first_sample + static_cast<std::int64_t>(i);
         while (r.current < r.tones.size() && (c.index == r.current ? c.end : end_sample(r.tones[r.current])) <= n) {
@@ -137,7 +157,7 @@ void render_tones(ToneRenderer& r, std::int64_t first_sample, float* out, std::s
             on_circle = false;
             continue;
         }
-        if (c.index != r.current) look_at_current();
+        if (c.index != r.current) c = set_up_tone(r, cutoff);
         if (n < c.start || !c.audible) {
             r.phase = 0;
             on_circle = false;
@@ -148,10 +168,8 @@ void render_tones(ToneRenderer& r, std::int64_t first_sample, float* out, std::s
             phase_sin = std::sin(2 * pi * r.phase);
             on_circle = true;
         }
-        double envelope = 1;
-        if (c.from_silence && n - c.start < fade) envelope *= raised_cosine(static_cast<double>(n - c.start) / fade);
-        if (c.into_silence && c.end - n <= fade) envelope *= raised_cosine(static_cast<double>(c.end - n) / fade);
-        out[i] = static_cast<float>(tone_amplitude * envelope * band_limited_square(phase_sin, c.harmonics));
+        out[i] =
+            static_cast<float>(tone_amplitude * envelope_at(c, n, fade) * band_limited_square(phase_sin, c.harmonics));
         r.phase += c.frequency / rate;
         r.phase -= std::floor(r.phase);
         const double turned_cos = phase_cos * c.turn_cos - phase_sin * c.turn_sin;
