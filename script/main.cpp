@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -16,6 +17,8 @@
 #include "terminal/terminal.h"
 
 namespace {
+
+using namespace dodoveze;
 
 // Standard input, output and error closed by whoever started us are opened
 // on /dev/null, so that nothing opened later (the terminal, the application
@@ -101,12 +104,11 @@ void use_the_locales_character_set() {
     }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    using namespace dodoveze;
-    // Before the standard descriptors are made good: a help written to a
-    // closed standard output must fail, not vanish into /dev/null.
+// Help and version are written before the standard descriptors are made good:
+// a help written to a closed standard output must fail, not vanish into
+// /dev/null. Anything else given is a usage error. A status when the program
+// ends here.
+std::optional<int> answer_the_arguments(int argc, char** argv) {
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         return print_or_say_why(std::string(usage) + "\n\n" + help, "help");
     }
@@ -114,15 +116,46 @@ int main(int argc, char** argv) {
         return print_or_say_why(std::string("dodoveze ") + DODOVEZE_VERSION + "\n", "version");
     }
     open_missing_standard_descriptors();
-    if (argc > 1) {
-        if (argv[1][0] == '-') {
-            std::fprintf(stderr, "dodoveze: unknown option '%s'\n", printable(argv[1]).c_str());
-        } else {
-            std::fprintf(stderr, "dodoveze: takes no arguments ('%s')\n", printable(argv[1]).c_str());
-        }
-        std::fprintf(stderr, "%s\n", usage);
-        return status_usage;
+    if (argc <= 1) return std::nullopt;
+    if (argv[1][0] == '-') {
+        std::fprintf(stderr, "dodoveze: unknown option '%s'\n", printable(argv[1]).c_str());
+    } else {
+        std::fprintf(stderr, "dodoveze: takes no arguments ('%s')\n", printable(argv[1]).c_str());
     }
+    std::fprintf(stderr, "%s\n", usage);
+    return status_usage;
+}
+
+// The whole run in the open terminal, then the terminal given back, what
+// stood in the way said, and the sound let finish.
+int run_the_form(Terminal& terminal) {
+    const std::int64_t origin_ns = monotonic_ns();
+    SoundOutputHandle sound = open_sound_output(origin_ns);
+    RealHost host(origin_ns, &terminal, sound.get());
+    auto run = std::make_unique<Run>(host);
+    const Outcome outcome = run_program(*run);
+    // The last screen and the terminal's own modes come back at once; the
+    // tune's last notes may still be sounding meanwhile.
+    std::string error;
+    if (!close_terminal(terminal, run->console.screen, error)) std::fprintf(stderr, "dodoveze: %s\n", error.c_str());
+    if (!run->failure_cause.empty()) std::fprintf(stderr, "dodoveze: %s\n", printable(run->failure_cause).c_str());
+    // A signal ends the process now, whatever the sound thread is doing
+    // (it may still be opening its device); the sound server sees the
+    // stream go with the process.
+    if (const int signal_number = terminal_ending_signal(terminal)) end_by_signal(signal_number);
+    const int status = outcome == Outcome::ended ? status_completed : status_stopped;
+    if (!finish_sound_output(*sound, false)) {
+        // The sound thread is held up in a device that does not answer.
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (const std::optional<int> status = answer_the_arguments(argc, argv)) return *status;
     // The character set only: numbers are read the same in every locale.
     use_the_locales_character_set();
     std::string error;
@@ -131,39 +164,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dodoveze: %s\n", error.c_str());
         return status_usage;
     }
+    // Nothing a run throws should get this far; if it does, the terminal
+    // is given back as it was before the program says so.
     try {
-        const std::int64_t origin_ns = monotonic_ns();
-        SoundOutputHandle sound = open_sound_output(origin_ns);
-        RealHost host(origin_ns, terminal.get(), sound.get());
-        auto run = std::make_unique<Run>(host);
-        const Outcome outcome = run_program(*run);
-        // The last screen and the terminal's own modes come back at once; the
-        // tune's last notes may still be sounding meanwhile.
-        if (!close_terminal(*terminal, run->console.screen, error))
-            std::fprintf(stderr, "dodoveze: %s\n", error.c_str());
-        if (!run->failure_cause.empty()) std::fprintf(stderr, "dodoveze: %s\n", printable(run->failure_cause).c_str());
-        // A signal ends the process now, whatever the sound thread is doing
-        // (it may still be opening its device); the sound server sees the
-        // stream go with the process.
-        if (const int signal_number = terminal_ending_signal(*terminal)) end_by_signal(signal_number);
-        const int status = outcome == Outcome::ended ? status_completed : status_stopped;
-        if (!finish_sound_output(*sound, false)) {
-            // The sound thread is held up in a device that does not answer.
-            std::fflush(nullptr);
-            std::_Exit(status);
-        }
-        return status;
+        return run_the_form(*terminal);
     } catch (const RunException& failure) {
-        terminal.reset();  // gives the terminal back as it was
+        terminal.reset();
         std::fprintf(stderr, "dodoveze: %s\n", failure.what().c_str());
-        return status_stopped;
     } catch (const std::exception& failure) {
         terminal.reset();
         std::fprintf(stderr, "dodoveze: %s\n", failure.what());
-        return status_stopped;
     } catch (...) {
         terminal.reset();
         std::fprintf(stderr, "dodoveze: an unexpected failure\n");
-        return status_stopped;
     }
+    return status_stopped;
 }
