@@ -125,7 +125,8 @@ enum RunStep : int {
     closing_tune = 15,
 };
 
-void run_flow(Run& run) {
+// The title screen, its border running until a key is pressed.
+void show_the_title(Run& run) {
     Console& console = run.console;
     int& step = run.program_counter;
     step = clearing_the_screen;
@@ -137,7 +138,12 @@ void run_flow(Run& run) {
     draw_title_screen(console);
     step = running_the_border;
     run_marquee_border(console);
+}
 
+// The eligibility question under the title; N ends the run on a cleared screen.
+void ask_whether_eligible(Run& run) {
+    Console& console = run.console;
+    int& step = run.program_counter;
     step = eligibility_colours;
     move_cursor(console, 18, 2);
     set_colors(console, 14, 0);
@@ -161,16 +167,26 @@ void run_flow(Run& run) {
         clear_screen(console);
         end_program(console);
     }
+}
 
-    for (int page = 1; page <= 10; ++page)
-        run_form_page(run, page);
-
+// The completion screen, then the closing tune on a cleared screen.
+void finish_the_form(Run& run) {
+    Console& console = run.console;
+    int& step = run.program_counter;
     step = completion_screen;
     show_completion_screen(console);
     step = clearing_after_completion;
     clear_screen(console);
     step = closing_tune;
     play_closing_tune(console);
+}
+
+void run_flow(Run& run) {
+    show_the_title(run);
+    ask_whether_eligible(run);
+    for (int page = 1; page <= 10; ++page)
+        run_form_page(run, page);
+    finish_the_form(run);
 }
 
 }  // namespace
