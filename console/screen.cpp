@@ -81,6 +81,38 @@ void move_cursor(Console& console, int row, int column) {
 
 void end_line(Console& console) { line_end(console.screen); }
 
+namespace {
+
+// The cursor controls among the codes: 28 right, 29 left, 30 up, 31 down,
+// each stopping at the screen's edge (right and down never go below row 24).
+void cursor_right(Screen& screen) {
+    if (screen.column < screen_columns) {
+        ++screen.column;
+    } else if (screen.row <= 23) {
+        ++screen.row;
+        screen.column = 1;
+    }
+}
+
+void cursor_left(Screen& screen) {
+    if (screen.column > 1) {
+        --screen.column;
+    } else if (screen.row > 1) {
+        --screen.row;
+        screen.column = screen_columns;
+    }
+}
+
+// A tab: blanks to the next multiple of eight, the last one written without
+// moving on when it ends the text.
+void tab(Screen& screen, bool last) {
+    const int blanks = 8 - (screen.column - 1) % 8;
+    for (int b = 1; b <= blanks; ++b)
+        put_glyph(screen, 32, b < blanks || !last);
+}
+
+}  // namespace
+
 void print_characters(Console& console, const Text& text) {
     Screen& screen = console.screen;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -89,12 +121,7 @@ void print_characters(Console& console, const Text& text) {
         const bool last = i + 1 == text.size();
         switch (code) {
             case 7: queue_tone(console, bell_divisor, bell_units); break;
-            case 9: {
-                const int blanks = 8 - (screen.column - 1) % 8;
-                for (int b = 1; b <= blanks; ++b)
-                    put_glyph(screen, 32, b < blanks || !last);
-                break;
-            }
+            case 9: tab(screen, last); break;
             case 10:
             case 13: line_end(screen); break;
             case 11:
@@ -102,22 +129,8 @@ void print_characters(Console& console, const Text& text) {
                 screen.column = 1;
                 break;
             case 12: clear(screen); break;
-            case 28:
-                if (screen.column < screen_columns) {
-                    ++screen.column;
-                } else if (screen.row <= 23) {
-                    ++screen.row;
-                    screen.column = 1;
-                }
-                break;
-            case 29:
-                if (screen.column > 1) {
-                    --screen.column;
-                } else if (screen.row > 1) {
-                    --screen.row;
-                    screen.column = screen_columns;
-                }
-                break;
+            case 28: cursor_right(screen); break;
+            case 29: cursor_left(screen); break;
             case 30:
                 if (screen.row > 1) --screen.row;
                 break;
