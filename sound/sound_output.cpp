@@ -160,6 +160,47 @@ struct WrittenBlocks {
     }
 };
 
+// A tone queued since the stream was written past its start is written in:
+// the stream is taken back to the start of the block the change falls in
+// (or, where that is played already, the first block it still holds).
+void take_back_for_changes(SoundOutput& sound, SoundDevice& device, WrittenBlocks& blocks, std::int64_t& next,
+                           std::int64_t& written) {
+    const std::int64_t changed = first_sample_changed(sound);
+    if (changed >= next) return;
+    const auto earliest = next - static_cast<std::int64_t>(device.frames_rewindable());
+    const RenderPoint* start = blocks.start_for(changed, earliest);
+    if (start != nullptr && start->sample < next && renderer_rewind(sound.renderer, *start)) {
+        const std::int64_t back = next - start->sample;
+        device.rewind(static_cast<std::size_t>(back));
+        written -= back;
+        next = start->sample;
+        blocks.drop_from(next);
+    }
+}
+
+// The running count of samples by the device's report of when the next one
+// is heard. The first reports come before the stream plays and are rough;
+// until the first tone the count follows them, and after that only a large
+// difference moves it (a jump is a click in a tone), and only when the next
+// reports agree: a thread held up between reading the clock and the device's
+// report sees a difference that is not there. A device kept full ahead plays
+// every sample at its own moment, underruns included: once sounding, its
+// count is not moved at all.
+void follow_the_device(const SoundOutput& sound, double latency, bool rewriting, bool sounded, std::int64_t& next,
+                       int& disagreements, WrittenBlocks& blocks) {
+    const auto rate = static_cast<double>(sound.sample_rate);
+    const double heard_from = monotonic_seconds() + latency;
+    const std::int64_t expected = schedule_sample_heard_at(sound, heard_from);
+    const bool settling = !sounded && renderer_silent_at(sound.renderer, next);
+    const bool apart = std::llabs(expected - next) > std::llround(resync_seconds * rate);
+    disagreements = apart ? disagreements + 1 : 0;
+    if (next < 0 || settling || (!rewriting && disagreements >= reports_to_move)) {
+        if (next != expected) blocks.clear();
+        next = expected;
+        disagreements = 0;
+    }
+}
+
 // Feeds the device while tones come, as it asks; the stream stops after a
 // silence. The device says when the next sample is heard, and the schedule
 // is played a fixed delay late, so a block is rendered from the schedule
@@ -206,20 +247,7 @@ void stream_tones(SoundOutput& sound, SoundDevice& device) {
         }
         const double now = monotonic_seconds();
         if (now > last_heard + idle_stop_seconds) break;
-        if (rewriting && next >= 0) {
-            const std::int64_t changed = first_sample_changed(sound);
-            if (changed < next) {
-                const auto earliest = next - static_cast<std::int64_t>(device.frames_rewindable());
-                const RenderPoint* start = blocks.start_for(changed, earliest);
-                if (start != nullptr && start->sample < next && renderer_rewind(sound.renderer, *start)) {
-                    const std::int64_t back = next - start->sample;
-                    device.rewind(static_cast<std::size_t>(back));
-                    written -= back;
-                    next = start->sample;
-                    blocks.drop_from(next);
-                }
-            }
-        }
+        if (rewriting && next >= 0) take_back_for_changes(sound, device, blocks, next, written);
         // What the device asks for, but no more than the clock allows.
         const std::size_t wanted = device.frames_wanted();
         const auto allowed = static_cast<std::int64_t>((now - stream_start + device.buffer_seconds()) * rate) - written;
@@ -229,25 +257,7 @@ void stream_tones(SoundOutput& sound, SoundDevice& device) {
         // sample written is heard: until then it plays silence, losing nothing.
         if (frames > 0 && (latency >= 0 || !rewriting)) {
             if (latency >= 0) {
-                // The first reports come before the stream plays and are
-                // rough; until the first tone the count follows them, and
-                // after that only a large difference moves it (a jump is a
-                // click in a tone), and only when the next reports agree: a
-                // thread held up between reading the clock and the device's
-                // report sees a difference that is not there.
-                const double heard_from = monotonic_seconds() + latency;
-                const std::int64_t expected = schedule_sample_heard_at(sound, heard_from);
-                const bool settling = !sounded && renderer_silent_at(sound.renderer, next);
-                const bool apart = std::llabs(expected - next) > std::llround(resync_seconds * rate);
-                disagreements = apart ? disagreements + 1 : 0;
-                // A device kept full ahead plays every sample at its own
-                // moment, underruns included: once sounding, its count is not
-                // moved at all.
-                if (next < 0 || settling || (!rewriting && disagreements >= reports_to_move)) {
-                    if (next != expected) blocks.clear();
-                    next = expected;
-                    disagreements = 0;
-                }
+                follow_the_device(sound, latency, rewriting, sounded, next, disagreements, blocks);
             } else if (next < 0) {
                 next = schedule_sample_heard_at(sound, now);  // the earliest it can be heard
             }
