@@ -21,16 +21,8 @@ using dodoveze::testing::HeadlessHost;
 
 namespace {
 
-// The closing tune's schedule, as a headless run makes it.
-std::vector<ScheduledTone> tune_schedule() {
-    HeadlessHost host;
-    Console console(host);
-    try {
-        play_closing_tune(console);
-    } catch (const EndOfRun&) {
-    }
-    return console.tones.schedule;
-}
+// The closing tune's schedule, as a run makes it.
+std::vector<ScheduledTone> tune_schedule() { return closing_tune_schedule(0); }
 
 void render_closing_tune(benchmark::State& state) {
     const std::vector<ScheduledTone> schedule = tune_schedule();

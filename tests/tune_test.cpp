@@ -128,6 +128,21 @@ TEST(ClosingTune, FirstPairsAreTimedOnTheTickGrid) {
     EXPECT_EQ(s[1].divisor, 1193182 / 658);
 }
 
+TEST(ClosingTune, ItsExactScheduleIsWhatARunPlays) {
+    // The schedule a real run is held against comes from the tune alone, on a
+    // clock of its own; a run on the tests' host plays the same, at any phase.
+    for (const std::int64_t phase : {std::int64_t{0}, std::int64_t{12345}, cycles_per_tick - 1}) {
+        const std::vector<ScheduledTone> exact = closing_tune_schedule(phase);
+        const std::vector<ScheduledTone> played = played_tune(phase).schedule;
+        ASSERT_EQ(exact.size(), played.size()) << phase;
+        for (std::size_t i = 0; i < exact.size(); ++i) {
+            EXPECT_EQ(exact[i].start_unit, played[i].start_unit) << phase << " tone " << i;
+            EXPECT_EQ(exact[i].divisor, played[i].divisor) << phase << " tone " << i;
+            EXPECT_EQ(exact[i].end_unit(), played[i].end_unit()) << phase << " tone " << i;
+        }
+    }
+}
+
 TEST(ClosingTune, KeysAndBreakDuringTheTuneChangeNothing) {
     HeadlessHost host;
     for (int i = 0; i < 50; ++i)

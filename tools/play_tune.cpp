@@ -8,7 +8,6 @@
 #include "console/console.h"
 #include "host/real_host.h"
 #include "sound/sound_output.h"
-#include "tests/headless_host.h"
 #include "tune/player.h"
 
 namespace {
@@ -36,9 +35,7 @@ int main() {
     const double seconds = static_cast<double>(console.now() - start) / timer_hz;
     const bool sound_finished = finish_sound_output(*sound, false);
 
-    testing::HeadlessHost exact_host(start);
-    Console exact(exact_host);
-    const std::vector<ScheduledTone> expected = play(exact);
+    const std::vector<ScheduledTone> expected = closing_tune_schedule(start);
     std::int64_t worst = 0;
     for (std::size_t i = 0; i < real.size() && i < expected.size(); ++i) {
         worst = std::max<std::int64_t>(worst, std::llabs(real[i].start_unit - expected[i].start_unit));

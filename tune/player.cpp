@@ -1,6 +1,7 @@
 #include "tune/player.h"
 #include "console/error_numbers.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -11,6 +12,23 @@ extern const char note_table_text[];
 namespace {
 
 std::int16_t whole_number(const std::string& field) { return to_whole_number(std::strtod(field.c_str(), nullptr)); }
+
+// Time only: every wait reaches its deadline at once; no screen, no keys, no sound.
+class TimelineHost final : public Host {
+public:
+    explicit TimelineHost(std::int64_t start) : now_(start) {}
+    std::int64_t now() const override { return now_; }
+    void show(const Screen&) override {}
+    void take_keys(Keyboard&) override {}
+    void wait(Keyboard&, std::int64_t deadline, bool) override {
+        if (deadline != no_deadline) now_ = std::max(now_, deadline);
+    }
+    void tone_queued(const ScheduledTone&) override {}
+    void tones_stopped(std::int64_t) override {}
+
+private:
+    std::int64_t now_;
+};
 
 }  // namespace
 
@@ -55,6 +73,16 @@ void play_closing_tune(Console& console) {
             default: break;
         }
     }
+}
+
+std::vector<ScheduledTone> closing_tune_schedule(std::int64_t start_cycles) {
+    TimelineHost host(start_cycles);
+    Console console(host);
+    try {
+        play_closing_tune(console);
+    } catch (const EndOfRun&) {
+    }
+    return console.tones.schedule;
 }
 
 }  // namespace dodoveze

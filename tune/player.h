@@ -18,4 +18,10 @@ std::vector<NotePair> parse_note_table(std::string_view text);
 // Plays the closing tune and ends the program at its end marker.
 [[noreturn]] void play_closing_tune(Console& console);
 
+// The tune's exact schedule: played on a clock of its own that every wait
+// advances at once, from the given moment (timer cycles; its phase within a
+// tick decides the first tone's start). What a real run's schedule is held
+// against.
+std::vector<ScheduledTone> closing_tune_schedule(std::int64_t start_cycles);
+
 }  // namespace dodoveze
