@@ -1,9 +1,6 @@
 #include "appfile/short_names.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <strings.h>
-#include <unistd.h>
 
 #include "console/cp437.h"
 #include "console/error_numbers.h"
@@ -19,24 +16,11 @@ Text first_part(const Text& part, std::size_t keep) {
     return result;
 }
 
-std::string matching_entry(int directory, const std::string& host_name) {
-    // A descriptor of its own, so that reading the listing moves no shared offset.
-    const int fd = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return host_name;
-    DIR* listing = ::fdopendir(fd);
-    if (listing == nullptr) {
-        ::close(fd);
-        return host_name;
+std::string matching_entry(const FileTable& table, const std::string& host_name) {
+    for (const std::string& entry : table.calls.names_in(table.directory)) {
+        if (::strcasecmp(entry.c_str(), host_name.c_str()) == 0) return entry;
     }
-    std::string found = host_name;
-    while (const dirent* entry = ::readdir(listing)) {
-        if (::strcasecmp(entry->d_name, host_name.c_str()) == 0) {
-            found = entry->d_name;
-            break;
-        }
-    }
-    ::closedir(listing);
-    return found;
+    return host_name;
 }
 
 }  // namespace
@@ -48,7 +32,7 @@ Text short_name(const Text& name) {
     return extension.empty() ? base : base + "." + extension;
 }
 
-std::string resolve_host_name(int directory, const Text& name) {
+std::string resolve_host_name(const FileTable& table, const Text& name) {
     const Text resolved = short_name(name);
     // The name stays inside the directory: no separators, and never the
     // directory itself or its parent.
@@ -58,7 +42,7 @@ std::string resolve_host_name(int directory, const Text& name) {
     }
     // An empty base name (from an empty last name) would make a hidden file.
     if (resolved[0] == '.') throw RunError{error_number::bad_file_name};
-    return matching_entry(directory, cp437_to_utf8(resolved));
+    return matching_entry(table, cp437_to_utf8(resolved));
 }
 
 }  // namespace dodoveze

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "appfile/text_files.h"
 #include "console/text.h"
 
 namespace dodoveze {
@@ -14,6 +15,6 @@ Text short_name(const Text& upper_case_name);
 // The host name to use in the directory: an existing file whose name matches
 // without regard to case, or else the short name as UTF-8. Throws error 75 for
 // a name that would leave the directory or names none.
-std::string resolve_host_name(int directory, const Text& upper_case_name);
+std::string resolve_host_name(const FileTable& table, const Text& upper_case_name);
 
 }  // namespace dodoveze

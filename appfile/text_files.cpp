@@ -1,6 +1,7 @@
 #include "appfile/text_files.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -177,6 +178,21 @@ int create_new_file(FileTable& table, const std::string& host, bool private_file
 
 }  // namespace
 
+std::vector<std::string> names_in_directory(int directory) {
+    std::vector<std::string> names;
+    const int fd = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return names;
+    DIR* listing = ::fdopendir(fd);
+    if (listing == nullptr) {
+        ::close(fd);
+        return names;
+    }
+    while (const dirent* entry = ::readdir(listing))
+        names.emplace_back(entry->d_name);
+    ::closedir(listing);
+    return names;
+}
+
 int error_number_from_errno(int error) {
     switch (error) {
         case ENOSPC:
@@ -203,7 +219,7 @@ void file_open_output(FileTable& table, int number, const Text& name) {
     check_name(upper);
     OpenFile& file = unused(table, number);
     file = OpenFile{};
-    const std::string host = resolve_host_name(table.directory, upper);
+    const std::string host = resolve_host_name(table, upper);
     file.fd = create_new_file(table, host, number == temporary_file);
     file.host_name = host;
 }
@@ -305,7 +321,7 @@ void file_open_input(FileTable& table, int number, const Text& name) {
     OpenFile& file = unused(table, number);
     file = OpenFile{};
     struct stat status {};
-    const std::string host = resolve_host_name(table.directory, upper);
+    const std::string host = resolve_host_name(table, upper);
     file.fd = open_file(table, host, O_RDONLY, 0, status);
     file.for_input = true;
     file.host_name = host;
@@ -369,7 +385,7 @@ Text file_read_item(FileTable& table, int number) {
 void file_delete(FileTable& table, const Text& name) {
     const Text upper = upper_case_letters(name);
     check_name(upper);
-    const std::string host = resolve_host_name(table.directory, upper);
+    const std::string host = resolve_host_name(table, upper);
     if (table.calls.unlink_at(table.directory, host.c_str()) != 0) throw RunError{error_number_from_errno(errno)};
 }
 

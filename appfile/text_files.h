@@ -10,10 +10,15 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
+#include <vector>
 
 #include "console/text.h"
 
 namespace dodoveze {
+
+// The names in a directory, read through a descriptor of its own (so that
+// reading moves no shared offset); none when it cannot be read.
+std::vector<std::string> names_in_directory(int directory);
 
 // The calls through which the files reach the host, replaceable so that
 // tests can make the file system fail (or lack locks) without root.
@@ -35,6 +40,7 @@ struct FileSystemCalls {
     std::function<int(int directory, const char* name)> unlink_at = [](int directory, const char* name) {
         return ::unlinkat(directory, name, 0);
     };
+    std::function<std::vector<std::string>(int directory)> names_in = names_in_directory;
 };
 
 // Which file a descriptor is, to tell it from whatever a name leads to later.

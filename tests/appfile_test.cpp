@@ -374,7 +374,7 @@ TEST(ShortNames, ResolveAsOnAShortNameFileSystem) {
     for (const Case& c : cases)
         EXPECT_EQ(short_name(c.name), c.short_form) << c.name;
     for (const Text& bad : std::vector<Text>{"", "   .", ".", "..", "A/B.APP", "..\\X", Text("A\0B", 3)}) {
-        EXPECT_EQ(error_number_of([&] { resolve_host_name(AT_FDCWD, bad); }), 75) << bad;
+        EXPECT_EQ(error_number_of([&] { resolve_host_name(FileTable{}, bad); }), 75) << bad;
     }
 }
 
