@@ -9,9 +9,23 @@ import sys
 
 here = pathlib.Path(__file__).parent
 NAMES = {'C': 0, 'C#': 1, 'D': 2, 'Eb': 3, 'E': 4, 'F': 5, 'F#': 6, 'G': 7, 'G#': 8, 'A': 9, 'Bb': 10, 'B': 11}
-CODES = {"'": 3, '=': 8, '+': 9}
 TICK, UNIT = 65536, 2048
-UNITS = {3: 17, 6: 35, 8: 47, 9: 52}
+
+
+def read_codes():
+    """The score's marks and each code's tone length in units (32 a tick), from codes.txt, as the player reads it."""
+    marks, units = {}, {}
+    for line in (here / 'codes.txt').read_text().splitlines():
+        if not line.strip() or line.startswith('#'):
+            continue
+        code, ticks, _, mark = line.split()
+        units[int(code)] = round(float(ticks) * 32)
+        if mark != '-':
+            marks[mark] = int(code)
+    return marks, units
+
+
+CODES, UNITS = read_codes()
 
 
 def frequency(name):

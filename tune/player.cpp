@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 
 namespace dodoveze {
 
-extern const char note_table_text[];
+extern const char notes_table_text[];
+extern const char codes_table_text[];
 
 namespace {
 
@@ -48,29 +50,43 @@ std::vector<NotePair> parse_note_table(std::string_view text) {
 }
 
 const std::vector<NotePair>& note_table() {
-    static const std::vector<NotePair> table = parse_note_table(note_table_text);
+    static const std::vector<NotePair> table = parse_note_table(notes_table_text);
     return table;
+}
+
+const std::vector<DurationCode>& duration_codes() {
+    static const std::vector<DurationCode> codes = [] {
+        std::vector<DurationCode> parsed;
+        std::istringstream lines(codes_table_text);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.empty() || line[0] == '#') continue;
+            std::istringstream fields(line);
+            DurationCode code;
+            fields >> code.code >> code.tone_ticks >> code.rest_seconds;
+            parsed.push_back(code);
+        }
+        return parsed;
+    }();
+    return codes;
 }
 
 void play_closing_tune(Console& console) {
     const std::vector<NotePair>& table = note_table();
+    const std::vector<DurationCode>& codes = duration_codes();
     for (std::size_t i = 0;; ++i) {
         // Reading past the last pair: the table lacks its end marker.
         if (i >= table.size()) throw RunError{error_number::out_of_data};
         const NotePair pair = table[i];
         if (pair.frequency == -1) end_program(console);
         delay_seconds(console, 0.05);
+        // A code the table does not have plays and waits nothing more.
+        const auto code =
+            std::find_if(codes.begin(), codes.end(), [&](const DurationCode& c) { return c.code == pair.code; });
+        if (code == codes.end()) continue;
         if (pair.frequency == 0) {
-            if (pair.code == 3) delay_seconds(console, 0.03);
-            if (pair.code == 6) delay_seconds(console, 0.06);
-            continue;
-        }
-        switch (pair.code) {
-            case 3: play_tone(console, pair.frequency, 0.5464); break;
-            case 6: play_tone(console, pair.frequency, 1.0929); break;
-            case 8: play_tone(console, pair.frequency, 1.4572); break;
-            case 9: play_tone(console, pair.frequency, 1.6393); break;
-            default: break;
+            if (code->rest_seconds > 0) delay_seconds(console, code->rest_seconds);
+        } else {
+            play_tone(console, pair.frequency, code->tone_ticks);
         }
     }
 }

@@ -11,6 +11,16 @@ struct NotePair {
     std::int16_t code;  // the duration code
 };
 
+// A duration code: how long its tone plays (clock ticks) and how long its
+// rest waits besides every pair's 0.05 s (seconds).
+struct DurationCode {
+    int code = 0;
+    double tone_ticks = 0;
+    double rest_seconds = 0;
+};
+
+// The duration codes, read from the text built into the program.
+const std::vector<DurationCode>& duration_codes();
 // The note table, read from the text built into the program.
 const std::vector<NotePair>& note_table();
 std::vector<NotePair> parse_note_table(std::string_view text);
