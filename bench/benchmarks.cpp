@@ -67,7 +67,8 @@ std::size_t floor_bytes(const TerminalWriter& before, const Screen& screen) {
     auto sgr = [&](int attribute) {
         return select_graphic_rendition(before.colors, static_cast<std::uint8_t>(attribute)).size();
     };
-    std::map<int, std::size_t> costs = {{before.attribute, 0}};
+    // The state's attribute, -1 while the terminal's is not known.
+    std::map<int, std::size_t> costs = {{before.attribute ? *before.attribute : -1, 0}};
     int row = before.cursor_row;
     int column = before.cursor_column;
     TerminalWriter probe = before;
@@ -84,7 +85,7 @@ std::size_t floor_bytes(const TerminalWriter& before, const Screen& screen) {
             for (const auto& [attribute, cost] : costs) {
                 probe.cursor_row = row;
                 probe.cursor_column = column;
-                probe.attribute = attribute;
+                probe.attribute = attribute < 0 ? std::nullopt : std::optional<std::uint8_t>(attribute);
                 const std::size_t move = row == r && column == c ? 0 : cursor_move(probe, screen, r, c).size();
                 relax(cell.attribute,
                       cost + move + (attribute == cell.attribute ? 0 : sgr(cell.attribute)) + glyph(cell));
@@ -110,12 +111,12 @@ std::size_t floor_bytes(const TerminalWriter& before, const Screen& screen) {
         if (screen.cursor_visible && (row != screen.row || column != screen.column)) {
             probe.cursor_row = row;
             probe.cursor_column = column;
-            probe.attribute = attribute;
+            probe.attribute = attribute < 0 ? std::nullopt : std::optional<std::uint8_t>(attribute);
             total += cursor_move(probe, screen, screen.row, screen.column).size();
         }
         best = std::min(best, total);
     }
-    if (before.cursor_visible != (screen.cursor_visible ? 1 : 0)) best += 6;  // show or hide the cursor
+    if (before.cursor_visible != screen.cursor_visible) best += 6;  // show or hide the cursor
     return best;
 }
 

@@ -225,8 +225,8 @@ void writer_forget(TerminalWriter& writer) {
     writer.shown_valid = false;
     writer.cursor_row = 0;
     writer.cursor_column = 0;
-    writer.attribute = -1;
-    writer.cursor_visible = -1;
+    writer.attribute.reset();
+    writer.cursor_visible.reset();
 }
 
 std::string_view glyph_bytes(const TerminalWriter& writer, unsigned code) {
@@ -264,7 +264,7 @@ std::string render_update(TerminalWriter& writer, const Screen& screen) {
             writer.attribute = black;
         } else {
             out += "\x1b[0m\x1b[2J";
-            writer.attribute = -1;
+            writer.attribute.reset();
         }
         writer.cursor_row = 0;
         writer.shown_valid = true;
@@ -291,11 +291,11 @@ std::string render_update(TerminalWriter& writer, const Screen& screen) {
     }
     if (screen.cursor_visible) {
         move_cursor_to(writer, screen, screen.row, screen.column, out);
-        if (writer.cursor_visible != 1) out += "\x1b[?25h";
-        writer.cursor_visible = 1;
+        if (writer.cursor_visible != true) out += "\x1b[?25h";
+        writer.cursor_visible = true;
     } else {
-        if (writer.cursor_visible != 0) out += "\x1b[?25l";
-        writer.cursor_visible = 0;
+        if (writer.cursor_visible != false) out += "\x1b[?25l";
+        writer.cursor_visible = false;
     }
     return out;
 }

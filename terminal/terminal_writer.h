@@ -2,6 +2,7 @@
 // Turns the screen model into the bytes that bring a terminal up to date:
 // only changed cells, cursor moves only where needed, attribute changes only.
 #include <array>
+#include <optional>
 #include <string>
 
 #include "console/screen_model.h"
@@ -30,8 +31,8 @@ struct TerminalWriter {
     bool shown_valid = false;  // false: the next update repaints everything
     int cursor_row = 0;  // where the terminal's cursor is; 0 when unknown
     int cursor_column = 0;
-    int attribute = -1;  // the terminal's current attribute; -1 when unknown
-    int cursor_visible = -1;  // 1 shown, 0 hidden, -1 unknown
+    std::optional<std::uint8_t> attribute;  // the terminal's current attribute, when known
+    std::optional<bool> cursor_visible;  // whether the terminal's cursor shows, when known
 };
 
 ColorMode color_mode_from_environment(const char* term, const char* colorterm, const char* no_color);
