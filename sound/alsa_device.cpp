@@ -62,9 +62,9 @@ public:
         return avail > 0 ? static_cast<std::size_t>(avail) : 0;
     }
 
-    double latency_seconds() override {
+    std::optional<double> latency_seconds() override {
         snd_pcm_sframes_t frames = 0;
-        if (pcm_ == nullptr || snd_pcm_delay(pcm_, &frames) < 0) return -1;
+        if (pcm_ == nullptr || snd_pcm_delay(pcm_, &frames) < 0) return std::nullopt;
         return frames < 0 ? 0 : static_cast<double>(frames) / rate_;
     }
 

@@ -105,28 +105,31 @@ public:
     // written), a request's worth at a time.
     std::size_t frames_wanted() override {
         if (stream_ == nullptr) return 0;
-        const double ahead = written_ahead_seconds();
-        if (ahead < 0) return 0;
-        const double net = ahead - static_cast<double>(pending_rewind_) / rate_;
+        const std::optional<double> ahead = written_ahead_seconds();
+        if (!ahead) return 0;
+        const double net = *ahead - static_cast<double>(pending_rewind_) / rate_;
         const auto missing = static_cast<std::int64_t>((buffer_ - net) * rate_);
         if (missing < static_cast<std::int64_t>(request_bytes_ / sizeof(float)) && pending_rewind_ == 0) return 0;
         return static_cast<std::size_t>(std::max<std::int64_t>(missing, 0));
     }
 
-    double latency_seconds() override {
-        const double ahead = written_ahead_seconds();
-        return ahead < 0 ? ahead : ahead - static_cast<double>(pending_rewind_) / rate_;
+    std::optional<double> latency_seconds() override {
+        const std::optional<double> ahead = written_ahead_seconds();
+        if (!ahead) return std::nullopt;
+        // Taken back further than the server's timing reaches yet: not known.
+        const double after_rewind = *ahead - static_cast<double>(pending_rewind_) / rate_;
+        if (after_rewind < 0) return std::nullopt;
+        return after_rewind;
     }
 
-    double rewrite_seconds() const override { return ahead_of_ear_; }
+    std::optional<double> rewrite_seconds() const override { return ahead_of_ear_; }
 
     // All that is written ahead (when the server's timing cannot be had for
     // a moment, the most the stream is kept holding): a rewrite of a sample
     // the server has taken already is dropped by the server, and what
     // follows still lands at its own moment.
     std::size_t frames_rewindable() override {
-        const double reported = written_ahead_seconds();
-        const double ahead = reported < 0 ? buffer_ : reported;
+        const double ahead = written_ahead_seconds().value_or(buffer_);
         const auto frames = static_cast<std::int64_t>(ahead * rate_) - static_cast<std::int64_t>(pending_rewind_);
         return frames > 0 ? static_cast<std::size_t>(frames) : 0;
     }
@@ -177,11 +180,11 @@ private:
     double seconds(std::uint32_t bytes) const { return static_cast<double>(bytes) / sizeof(float) / rate_; }
 
     // Seconds from now until the last sample written is heard, by the
-    // server's timing; negative when it cannot say yet.
-    double written_ahead_seconds() {
+    // server's timing; none while it cannot say yet.
+    std::optional<double> written_ahead_seconds() {
         pa_usec_t latency = 0;
         int negative = 0;
-        if (stream_ == nullptr || pa_stream_get_latency(stream_, &latency, &negative) < 0) return -1;
+        if (stream_ == nullptr || pa_stream_get_latency(stream_, &latency, &negative) < 0) return std::nullopt;
         return negative != 0 ? 0 : static_cast<double>(latency) / 1e6;
     }
 

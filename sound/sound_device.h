@@ -8,6 +8,7 @@
 // (ALSA's default device, for systems without a server).
 #include <cstddef>
 #include <memory>
+#include <optional>
 
 namespace dodoveze {
 
@@ -24,17 +25,17 @@ public:
     virtual double buffer_seconds() const = 0;
     // How many mono samples can be written now without waiting.
     virtual std::size_t frames_wanted() = 0;
-    // Seconds from now until the next sample written is heard, or negative
-    // when the device cannot say yet.
-    virtual double latency_seconds() = 0;
+    // Seconds from now until the next sample written is heard; none while the
+    // device cannot say yet.
+    virtual std::optional<double> latency_seconds() = 0;
     // Appends samples to the stream; false when the device failed.
     virtual bool write(const float* samples, std::size_t count) = 0;
     // A device that can rewrite what it holds is kept full well ahead of
     // what is heard, so a late wake-up never lets it run dry, and what a new
     // tone changes is written again. How far ahead of what is heard the
-    // soonest sample that can still be rewritten lies; negative when nothing
-    // can be, and then everything written must already be decided.
-    virtual double rewrite_seconds() const { return -1; }
+    // soonest sample that can still be rewritten lies; none when nothing can
+    // be, and then everything written must already be decided.
+    virtual std::optional<double> rewrite_seconds() const { return std::nullopt; }
     // How many of the frames written last can still be taken back, and
     // taking them back, so that the next write goes where they began.
     virtual std::size_t frames_rewindable() { return 0; }

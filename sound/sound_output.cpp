@@ -215,7 +215,8 @@ void follow_the_device(const SoundOutput& sound, double latency, bool rewriting,
 // a little ahead of the ear.
 void stream_tones(SoundOutput& sound, SoundDevice& device) {
     const auto rate = static_cast<double>(sound.sample_rate);
-    const bool rewriting = device.rewrite_seconds() >= 0;
+    const std::optional<double> rewrite = device.rewrite_seconds();
+    const bool rewriting = rewrite.has_value();
     {
         // Without rewriting, everything written must already be decided (a
         // tone is queued at the latest when it starts): the delay covers the
@@ -223,8 +224,7 @@ void stream_tones(SoundOutput& sound, SoundDevice& device) {
         // With it, the delay covers the soonest a rewrite is heard and the
         // thread's time to make it.
         std::lock_guard lock(sound.mutex);
-        const double least =
-            rewriting ? device.rewrite_seconds() + reaction_seconds : device.buffer_seconds() + margin_seconds;
+        const double least = rewriting ? *rewrite + reaction_seconds : device.buffer_seconds() + margin_seconds;
         sound.delay_seconds = std::max(sound.delay_seconds, least);
     }
     std::vector<float> block;
@@ -252,12 +252,12 @@ void stream_tones(SoundOutput& sound, SoundDevice& device) {
         const std::size_t wanted = device.frames_wanted();
         const auto allowed = static_cast<std::int64_t>((now - stream_start + device.buffer_seconds()) * rate) - written;
         const std::size_t frames = std::min(wanted, static_cast<std::size_t>(std::max<std::int64_t>(allowed, 0)));
-        const double latency = frames > 0 ? device.latency_seconds() : -1;
+        const std::optional<double> latency = frames > 0 ? device.latency_seconds() : std::nullopt;
         // A device kept full ahead is first written to once it says when a
         // sample written is heard: until then it plays silence, losing nothing.
-        if (frames > 0 && (latency >= 0 || !rewriting)) {
-            if (latency >= 0) {
-                follow_the_device(sound, latency, rewriting, sounded, next, disagreements, blocks);
+        if (frames > 0 && (latency || !rewriting)) {
+            if (latency) {
+                follow_the_device(sound, *latency, rewriting, sounded, next, disagreements, blocks);
             } else if (next < 0) {
                 next = schedule_sample_heard_at(sound, now);  // the earliest it can be heard
             }
@@ -275,7 +275,7 @@ void stream_tones(SoundOutput& sound, SoundDevice& device) {
             written += static_cast<std::int64_t>(frames);
         }
         const double until_idle = last_heard + idle_stop_seconds - now;
-        if (frames < wanted || (frames > 0 && latency < 0 && rewriting)) {
+        if (frames < wanted || (frames > 0 && !latency && rewriting)) {
             // Ahead of the clock, or waiting for the device's timing: the
             // device would wake at once.
             wait_for_fd(sound.wake_fd, std::min({until_idle, device.buffer_seconds() / 2, pace_seconds}));
