@@ -26,6 +26,14 @@ void check_name(const Text& name) {
     if (name.empty() || name.find_first_of("*?") != Text::npos) throw RunError{error_number::bad_file_name};
 }
 
+// The name a file has in the directory for a name the script gives: upper-
+// cased as the script's names are, checked, resolved as a short name.
+std::string host_name_for(const FileTable& table, const Text& name) {
+    const Text upper = upper_case_letters(name);
+    check_name(upper);
+    return resolve_host_name(table, upper);
+}
+
 // The table's entry for a file number, or null for a number it has no room for.
 OpenFile* entry(FileTable& table, int number) {
     if (number < 1 || number >= static_cast<int>(table.files.size())) return nullptr;
@@ -215,11 +223,9 @@ int error_number_from_errno(int error) {
 }
 
 void file_open_output(FileTable& table, int number, const Text& name) {
-    const Text upper = upper_case_letters(name);
-    check_name(upper);
+    const std::string host = host_name_for(table, name);
     OpenFile& file = unused(table, number);
     file = OpenFile{};
-    const std::string host = resolve_host_name(table, upper);
     file.fd = create_new_file(table, host, number == temporary_file);
     file.host_name = host;
 }
@@ -316,12 +322,10 @@ void file_close_all(FileTable& table) {
 }
 
 void file_open_input(FileTable& table, int number, const Text& name) {
-    const Text upper = upper_case_letters(name);
-    check_name(upper);
+    const std::string host = host_name_for(table, name);
     OpenFile& file = unused(table, number);
     file = OpenFile{};
     struct stat status {};
-    const std::string host = resolve_host_name(table, upper);
     file.fd = open_file(table, host, O_RDONLY, 0, status);
     file.for_input = true;
     file.host_name = host;
@@ -383,9 +387,7 @@ Text file_read_item(FileTable& table, int number) {
 }
 
 void file_delete(FileTable& table, const Text& name) {
-    const Text upper = upper_case_letters(name);
-    check_name(upper);
-    const std::string host = resolve_host_name(table, upper);
+    const std::string host = host_name_for(table, name);
     if (table.calls.unlink_at(table.directory, host.c_str()) != 0) throw RunError{error_number_from_errno(errno)};
 }
 
