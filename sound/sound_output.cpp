@@ -201,6 +201,31 @@ void follow_the_device(const SoundOutput& sound, double latency, bool rewriting,
     }
 }
 
+// The delay at which the schedule is played. Without rewriting, everything
+// written must already be decided (a tone is queued at the latest when it
+// starts): the delay covers the most the device holds, and a margin for the
+// thread's own lateness. With it, the delay covers the soonest a rewrite is
+// heard and the thread's time to make it.
+void set_delay_for_device(SoundOutput& sound, const SoundDevice& device, std::optional<double> rewrite) {
+    std::lock_guard lock(sound.mutex);
+    const double least = rewrite ? *rewrite + reaction_seconds : device.buffer_seconds() + margin_seconds;
+    sound.delay_seconds = std::max(sound.delay_seconds, least);
+}
+
+// Renders frames from schedule sample `next` into block, in pieces of 5 ms,
+// each a point that a rewind can go back to.
+void render_block(SoundOutput& sound, WrittenBlocks& blocks, std::int64_t next, std::size_t frames,
+                  std::vector<float>& block) {
+    const auto rewind_step = static_cast<std::size_t>(sound.sample_rate / 200);
+    block.resize(frames);
+    for (std::size_t done = 0; done < frames; done += rewind_step) {
+        const std::size_t piece = std::min(rewind_step, frames - done);
+        const std::int64_t at = next + static_cast<std::int64_t>(done);
+        blocks.add(RenderPoint{at, sound.renderer.phase});
+        render_for_device(sound, at, block.data() + done, piece);
+    }
+}
+
 // Feeds the device while tones come, as it asks; the stream stops after a
 // silence. The device says when the next sample is heard, and the schedule
 // is played a fixed delay late, so a block is rendered from the schedule
@@ -217,20 +242,10 @@ void stream_tones(SoundOutput& sound, SoundDevice& device) {
     const auto rate = static_cast<double>(sound.sample_rate);
     const std::optional<double> rewrite = device.rewrite_seconds();
     const bool rewriting = rewrite.has_value();
-    {
-        // Without rewriting, everything written must already be decided (a
-        // tone is queued at the latest when it starts): the delay covers the
-        // most the device holds, and a margin for the thread's own lateness.
-        // With it, the delay covers the soonest a rewrite is heard and the
-        // thread's time to make it.
-        std::lock_guard lock(sound.mutex);
-        const double least = rewriting ? *rewrite + reaction_seconds : device.buffer_seconds() + margin_seconds;
-        sound.delay_seconds = std::max(sound.delay_seconds, least);
-    }
+    set_delay_for_device(sound, device, rewrite);
     std::vector<float> block;
     std::int64_t next = -1;
     WrittenBlocks blocks;
-    const auto rewind_step = static_cast<std::size_t>(sound.sample_rate / 200);
     // A device is never fed faster than it can play: one that takes
     // everything at once (a file, a null device) is paced by the clock.
     const double stream_start = monotonic_seconds();
@@ -261,14 +276,7 @@ void stream_tones(SoundOutput& sound, SoundDevice& device) {
             } else if (next < 0) {
                 next = schedule_sample_heard_at(sound, now);  // the earliest it can be heard
             }
-            block.resize(frames);
-            // In pieces, each a point that a rewind can go back to.
-            for (std::size_t done = 0; done < frames; done += rewind_step) {
-                const std::size_t piece = std::min(rewind_step, frames - done);
-                const std::int64_t at = next + static_cast<std::int64_t>(done);
-                blocks.add(RenderPoint{at, sound.renderer.phase});
-                render_for_device(sound, at, block.data() + done, piece);
-            }
+            render_block(sound, blocks, next, frames, block);
             if (!device.write(block.data(), frames)) break;
             next += static_cast<std::int64_t>(frames);
             sounded = sounded || std::any_of(block.begin(), block.end(), [](float x) { return x != 0.0f; });
