@@ -19,6 +19,7 @@ enum class Answer {
     continue_answer,
 };
 // clang-format on
+// How many answers there are: the eligibility answer is the last one.
 constexpr std::size_t answer_count = static_cast<std::size_t>(Answer::continue_answer) + 1;
 
 struct Answers {

@@ -2,12 +2,12 @@
 """Writes tune/notes.txt from tune/score.txt and checks the table's facts.
 
 The program never runs this: notes.txt is what is built in. Run it after
-changing the score:  python3 tune/compose.py
+changing the score:  python3 tools/compose_tune.py
 """
 import pathlib
 import sys
 
-here = pathlib.Path(__file__).parent
+here = pathlib.Path(__file__).parent.parent / "tune"
 NAMES = {'C': 0, 'C#': 1, 'D': 2, 'Eb': 3, 'E': 4, 'F': 5, 'F#': 6, 'G': 7, 'G#': 8, 'A': 9, 'Bb': 10, 'B': 11}
 TICK, UNIT = 65536, 2048
 
