@@ -186,15 +186,15 @@ void take_back_for_changes(SoundOutput& sound, SoundDevice& device, WrittenBlock
 // report sees a difference that is not there. A device kept full ahead plays
 // every sample at its own moment, underruns included: once sounding, its
 // count is not moved at all.
-void follow_the_device(const SoundOutput& sound, double latency, bool rewriting, bool sounded, std::int64_t& next,
-                       int& disagreements, WrittenBlocks& blocks) {
+void follow_the_device(const SoundOutput& sound, double latency, bool rewriting, bool sounded,
+                       std::optional<std::int64_t>& next, int& disagreements, WrittenBlocks& blocks) {
     const auto rate = static_cast<double>(sound.sample_rate);
     const double heard_from = monotonic_seconds() + latency;
     const std::int64_t expected = schedule_sample_heard_at(sound, heard_from);
-    const bool settling = !sounded && renderer_silent_at(sound.renderer, next);
-    const bool apart = std::llabs(expected - next) > std::llround(resync_seconds * rate);
+    const bool settling = next && !sounded && renderer_silent_at(sound.renderer, *next);
+    const bool apart = next && std::llabs(expected - *next) > std::llround(resync_seconds * rate);
     disagreements = apart ? disagreements + 1 : 0;
-    if (next < 0 || settling || (!rewriting && disagreements >= reports_to_move)) {
+    if (!next || settling || (!rewriting && disagreements >= reports_to_move)) {
         if (next != expected) blocks.clear();
         next = expected;
         disagreements = 0;
@@ -244,7 +244,7 @@ void stream_tones(SoundOutput& sound, SoundDevice& device) {
     const bool rewriting = rewrite.has_value();
     set_delay_for_device(sound, device, rewrite);
     std::vector<float> block;
-    std::int64_t next = -1;
+    std::optional<std::int64_t> next;  // the schedule sample the next block begins with, once known
     WrittenBlocks blocks;
     // A device is never fed faster than it can play: one that takes
     // everything at once (a file, a null device) is paced by the clock.
@@ -262,7 +262,7 @@ void stream_tones(SoundOutput& sound, SoundDevice& device) {
         }
         const double now = monotonic_seconds();
         if (now > last_heard + idle_stop_seconds) break;
-        if (rewriting && next >= 0) take_back_for_changes(sound, device, blocks, next, written);
+        if (rewriting && next) take_back_for_changes(sound, device, blocks, *next, written);
         // What the device asks for, but no more than the clock allows.
         const std::size_t wanted = device.frames_wanted();
         const auto allowed = static_cast<std::int64_t>((now - stream_start + device.buffer_seconds()) * rate) - written;
@@ -273,12 +273,12 @@ void stream_tones(SoundOutput& sound, SoundDevice& device) {
         if (frames > 0 && (latency || !rewriting)) {
             if (latency) {
                 follow_the_device(sound, *latency, rewriting, sounded, next, disagreements, blocks);
-            } else if (next < 0) {
+            } else if (!next) {
                 next = schedule_sample_heard_at(sound, now);  // the earliest it can be heard
             }
-            render_block(sound, blocks, next, frames, block);
+            render_block(sound, blocks, *next, frames, block);
             if (!device.write(block.data(), frames)) break;
-            next += static_cast<std::int64_t>(frames);
+            *next += static_cast<std::int64_t>(frames);
             sounded = sounded || std::any_of(block.begin(), block.end(), [](float x) { return x != 0.0f; });
             written += static_cast<std::int64_t>(frames);
         }
