@@ -69,8 +69,9 @@ std::size_t floor_bytes(const TerminalWriter& before, const Screen& screen) {
     };
     // The state's attribute, -1 while the terminal's is not known.
     std::map<int, std::size_t> costs = {{before.attribute ? *before.attribute : -1, 0}};
-    int row = before.cursor_row;
-    int column = before.cursor_column;
+    // Row 0: where the cursor is, is not known.
+    int row = before.cursor ? before.cursor->row : 0;
+    int column = before.cursor ? before.cursor->column : 0;
     TerminalWriter probe = before;
     for (int r = 1; r <= screen_rows; ++r) {
         for (int c = 1; c <= screen_columns; ++c) {
@@ -83,8 +84,7 @@ std::size_t floor_bytes(const TerminalWriter& before, const Screen& screen) {
                 if (!fresh && cost < at->second) at->second = cost;
             };
             for (const auto& [attribute, cost] : costs) {
-                probe.cursor_row = row;
-                probe.cursor_column = column;
+                probe.cursor = row == 0 ? std::nullopt : std::optional<CursorPlace>(CursorPlace{row, column});
                 probe.attribute = attribute < 0 ? std::nullopt : std::optional<std::uint8_t>(attribute);
                 const std::size_t move = row == r && column == c ? 0 : cursor_move(probe, screen, r, c).size();
                 relax(cell.attribute,
@@ -109,8 +109,7 @@ std::size_t floor_bytes(const TerminalWriter& before, const Screen& screen) {
     for (const auto& [attribute, cost] : costs) {
         std::size_t total = cost;
         if (screen.cursor_visible && (row != screen.row || column != screen.column)) {
-            probe.cursor_row = row;
-            probe.cursor_column = column;
+            probe.cursor = row == 0 ? std::nullopt : std::optional<CursorPlace>(CursorPlace{row, column});
             probe.attribute = attribute < 0 ? std::nullopt : std::optional<std::uint8_t>(attribute);
             total += cursor_move(probe, screen, screen.row, screen.column).size();
         }

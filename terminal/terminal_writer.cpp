@@ -130,8 +130,8 @@ Move cheapest_move(const TerminalWriter& writer, const Screen& screen, int row, 
     if (column == 1 && writer.left == 0) {
         best.bytes = row + writer.top == 1 ? "\x1b[H" : "\x1b[" + std::to_string(row + writer.top) + "H";
     }
-    if (writer.cursor_row == 0) return best;  // nowhere known to move from
-    const int rows = row - writer.cursor_row;
+    if (!writer.cursor) return best;  // nowhere known to move from
+    const int rows = row - writer.cursor->row;
     std::string vertical;
     if (rows > 0)
         vertical = shorter(Move{std::string(static_cast<std::size_t>(rows), '\n')}, Move{csi(rows, 'B')}).bytes;
@@ -144,7 +144,7 @@ Move cheapest_move(const TerminalWriter& writer, const Screen& screen, int row, 
         from_line_start.bytes.insert(0, "\r");
         horizontal = shorter(from_line_start, horizontal);
     }
-    const int from = writer.cursor_column;
+    const int from = writer.cursor->column;
     if (from > 0 && from <= column) horizontal = shorter(horizontal, forward(writer, screen, row, from, column));
     if (from > column) {
         horizontal = shorter(horizontal, Move{std::string(static_cast<std::size_t>(from - column), '\b')});
@@ -157,13 +157,12 @@ Move cheapest_move(const TerminalWriter& writer, const Screen& screen, int row, 
 // Brings the cursor to (row, column) the cheapest way, if it is not there;
 // cells sent again on the way are shown from then on.
 void move_cursor_to(TerminalWriter& writer, const Screen& screen, int row, int column, std::string& out) {
-    if (writer.cursor_row == row && writer.cursor_column == column) return;
+    if (writer.cursor && writer.cursor->row == row && writer.cursor->column == column) return;
     const Move move = cheapest_move(writer, screen, row, column);
     for (int k = move.rewritten_from; k < move.rewritten_to; ++k)
         writer.shown[index_of(row, k)] = screen.at(row, k);
     out += move.bytes;
-    writer.cursor_row = row;
-    writer.cursor_column = column;
+    writer.cursor = CursorPlace{row, column};
 }
 
 }  // namespace
@@ -223,8 +222,7 @@ std::string select_graphic_rendition(ColorMode colors, std::uint8_t attribute) {
 
 void writer_forget(TerminalWriter& writer) {
     writer.shown_valid = false;
-    writer.cursor_row = 0;
-    writer.cursor_column = 0;
+    writer.cursor.reset();
     writer.attribute.reset();
     writer.cursor_visible.reset();
 }
@@ -266,7 +264,7 @@ std::string render_update(TerminalWriter& writer, const Screen& screen) {
             out += "\x1b[0m\x1b[2J";
             writer.attribute.reset();
         }
-        writer.cursor_row = 0;
+        writer.cursor.reset();
         writer.shown_valid = true;
     }
     // In a wider window the cursor goes on to the column after the console's
@@ -285,8 +283,7 @@ std::string render_update(TerminalWriter& writer, const Screen& screen) {
             writer.shown[index_of(r, c)] = cell;
             // With auto-wrap off the cursor stays on the window's last column
             // after writing there (the next character would overwrite it).
-            writer.cursor_row = r;
-            writer.cursor_column = at_right_edge ? std::min(c + 1, screen_columns) : c + 1;
+            writer.cursor = CursorPlace{r, at_right_edge ? std::min(c + 1, screen_columns) : c + 1};
         }
     }
     if (screen.cursor_visible) {

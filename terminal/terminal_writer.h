@@ -16,6 +16,11 @@ namespace dodoveze {
 // adapter's palette exactly.
 enum class ColorMode { none, eight, sixteen, cube256, truecolor };
 
+struct CursorPlace {
+    int row;
+    int column;
+};
+
 struct TerminalWriter {
     ColorMode colors = ColorMode::sixteen;
     // The terminal's window and where the console sits in it: centred in a
@@ -29,8 +34,7 @@ struct TerminalWriter {
     bool ascii = false;  // plain ASCII stand-ins for the glyphs (a locale without UTF-8)
     std::array<Cell, screen_rows * screen_columns> shown{};
     bool shown_valid = false;  // false: the next update repaints everything
-    int cursor_row = 0;  // where the terminal's cursor is; 0 when unknown
-    int cursor_column = 0;
+    std::optional<CursorPlace> cursor;  // where the terminal's cursor is, when known
     std::optional<std::uint8_t> attribute;  // the terminal's current attribute, when known
     std::optional<bool> cursor_visible;  // whether the terminal's cursor shows, when known
 };
