@@ -136,8 +136,8 @@ int run_the_form(Terminal& terminal) {
     const Outcome outcome = run_program(*run);
     // The last screen and the terminal's own modes come back at once; the
     // tune's last notes may still be sounding meanwhile.
-    std::string error;
-    if (!close_terminal(terminal, run->console.screen, error)) std::fprintf(stderr, "dodoveze: %s\n", error.c_str());
+    if (const std::string why_not = close_terminal(terminal, run->console.screen); !why_not.empty())
+        std::fprintf(stderr, "dodoveze: %s\n", why_not.c_str());
     if (!run->failure_cause.empty()) std::fprintf(stderr, "dodoveze: %s\n", printable(run->failure_cause).c_str());
     // A signal ends the process now, whatever the sound thread is doing
     // (it may still be opening its device); the sound server sees the
@@ -158,12 +158,12 @@ int main(int argc, char** argv) {
     if (const std::optional<int> status = answer_the_arguments(argc, argv)) return *status;
     // The character set only: numbers are read the same in every locale.
     use_the_locales_character_set();
-    std::string error;
-    TerminalHandle terminal = open_terminal(error);
-    if (!terminal) {
-        std::fprintf(stderr, "dodoveze: %s\n", error.c_str());
+    OpenedTerminal opened = open_terminal();
+    if (!opened.terminal) {
+        std::fprintf(stderr, "dodoveze: %s\n", opened.why_not.c_str());
         return status_usage;
     }
+    TerminalHandle terminal = std::move(opened.terminal);
     // Nothing a run throws should get this far; if it does, the terminal
     // is given back as it was before the program says so.
     try {

@@ -328,26 +328,23 @@ void set_up_signals(const Terminal& terminal) {
 
 }  // namespace
 
-TerminalHandle open_terminal(std::string& error) {
+OpenedTerminal open_terminal() {
     // Our own open file description: making it non-blocking leaves the
     // shell's descriptors as they are.
     const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        error = "no terminal to run in (/dev/tty cannot be opened: " + std::string(std::strerror(errno)) + ")";
-        return nullptr;
+        return {nullptr,
+                "no terminal to run in (/dev/tty cannot be opened: " + std::string(std::strerror(errno)) + ")"};
     }
     TerminalHandle terminal(new Terminal);
     terminal->fd = fd;
     if (tcgetattr(fd, &terminal->saved) != 0) {
-        error = "/dev/tty is not a terminal";
-        return nullptr;
+        return {nullptr, "/dev/tty is not a terminal"};
     }
     const char* term = std::getenv("TERM");
-    error = why_it_cannot_address(term);
-    if (!error.empty()) return nullptr;
+    if (std::string why = why_it_cannot_address(term); !why.empty()) return {nullptr, why};
     if (pipe2(terminal->wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        error = std::string("cannot create the wake-up pipe: ") + std::strerror(errno);
-        return nullptr;
+        return {nullptr, std::string("cannot create the wake-up pipe: ") + std::strerror(errno)};
     }
     // A shell that does job control leaves SIGTSTP at its default; one that
     // does not ignores it, and Ctrl+Z then stays an ordinary key.
@@ -358,7 +355,7 @@ TerminalHandle open_terminal(std::string& error) {
     set_up_signals(*terminal);
     read_environment(*terminal, term);
     take_over(*terminal);  // the first update reads the size
-    return terminal;
+    return {std::move(terminal), {}};
 }
 
 void terminal_show(Terminal& terminal, const Screen& screen) {
@@ -487,14 +484,14 @@ int terminal_ending_signal(const Terminal& terminal) {
     return terminal.hung_up ? SIGHUP : 0;
 }
 
-bool close_terminal(Terminal& terminal, const Screen& screen, std::string& error) {
-    if (terminal.closed) return true;
+std::string close_terminal(Terminal& terminal, const Screen& screen) {
+    if (terminal.closed) return {};
     terminal.closed = true;
     if (terminal.given_back || !in_foreground(terminal)) {
         // Ended while suspended or in the background: the shell has the
         // terminal, and touching it would only stop us.
         uninstall_handlers();
-        return true;
+        return {};
     }
     // A run that a signal ends spends at most a moment on its last bytes: the
     // terminal may have stopped reading. After SIGHUP the terminal is most
@@ -513,12 +510,13 @@ bool close_terminal(Terminal& terminal, const Screen& screen, std::string& error
     const sigset_t endings = ending_signal_set();
     sigset_t before;
     pthread_sigmask(SIG_BLOCK, &endings, &before);
-    const bool restored = give_back(terminal);
-    if (!restored) error = std::string("the terminal's modes could not be restored: ") + std::strerror(errno);
+    std::string why_not;
+    if (!give_back(terminal))
+        why_not = std::string("the terminal's modes could not be restored: ") + std::strerror(errno);
     tcflush(terminal.fd, TCIFLUSH);  // keys typed ahead and never taken stay out of the shell
     uninstall_handlers();
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    return restored;
+    return why_not;
 }
 
 }  // namespace dodoveze

@@ -18,8 +18,13 @@ struct TerminalDeleter {
 };
 using TerminalHandle = std::unique_ptr<Terminal, TerminalDeleter>;
 
-// Opens /dev/tty and takes it over; on failure returns null and says why.
-TerminalHandle open_terminal(std::string& error);
+// The terminal taken over, or why it could not be (it is then left as it was).
+struct OpenedTerminal {
+    TerminalHandle terminal;
+    std::string why_not;
+};
+// Opens /dev/tty and takes it over.
+OpenedTerminal open_terminal();
 // Brings the terminal up to date with the screen (or shows the size notice).
 void terminal_show(Terminal& terminal, const Screen& screen);
 // Takes whatever the terminal has sent into the type-ahead store, without waiting.
@@ -31,9 +36,9 @@ void terminal_wait(Terminal& terminal, std::int64_t deadline_ns, bool take_input
 Outcome terminal_pending_end(const Terminal& terminal);
 // The signal that ended the run (SIGHUP for a terminal gone), or 0.
 int terminal_ending_signal(const Terminal& terminal);
-// Leaves the last screen in place and gives the terminal back as it was;
-// false, with the reason, when its modes could not be set back.
-bool close_terminal(Terminal& terminal, const Screen& screen, std::string& error);
+// Leaves the last screen in place and gives the terminal back as it was.
+// Returns why its modes could not be set back; empty when they were.
+std::string close_terminal(Terminal& terminal, const Screen& screen);
 
 // The size notice for a terminal smaller than 80x25.
 std::string size_notice(int width, int height);

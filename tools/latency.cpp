@@ -52,8 +52,7 @@ void tick_wait_lateness() {
     const pid_t pid = fork_in_terminal(master);
     if (pid == 0) {
         close(results[0]);
-        std::string error;
-        TerminalHandle terminal = open_terminal(error);
+        TerminalHandle terminal = open_terminal().terminal;
         if (!terminal) _exit(1);
         const std::int64_t origin_ns = monotonic_ns();
         RealHost host(origin_ns, terminal.get(), nullptr);
@@ -64,7 +63,7 @@ void tick_wait_lateness() {
             const double late = static_cast<double>(monotonic_ns() - origin_ns - cycles_to_ns(boundary)) / 1e3;
             (void)!write(results[1], &late, sizeof late);
         }
-        close_terminal(*terminal, console.screen, error);
+        close_terminal(*terminal, console.screen);
         _exit(0);
     }
     close(results[1]);
