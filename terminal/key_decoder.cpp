@@ -16,7 +16,10 @@ namespace {
 // clang-format off
 enum Scan {
     home = 71, up = 72, page_up = 73, left = 75, right = 77, end = 79, down = 80, page_down = 81,
-    insert = 82, del = 83, shift_tab = 15, f1 = 59, f11 = 133, f12 = 134,
+    insert = 82, del = 83, shift_tab = 15,
+    // F1 to F10 run on from these, F11 and F12 from the second ones.
+    f1 = 59, shift_f1 = 84, alt_f1 = 104, ctrl_f1 = 94,
+    f11 = 133, shift_f11 = 135, alt_f11 = 139, ctrl_f11 = 137, f12 = 134,
 };
 // clang-format on
 
@@ -31,15 +34,13 @@ Modifier modifier_from(int xterm_number) {
     return none;
 }
 
-// Function key n (1 to 12) with a modifier, by the PC keyboard's scan codes:
-// F1 to F10 are 59 to 68 plain, 84 to 93 with Shift, 104 to 113 with Alt and
-// 94 to 103 with Ctrl; F11 and F12 are 133 and 134, then 135, 139 and 137 on.
+// Function key n (1 to 12) with a modifier.
 int function_scan(int n, Modifier modifier) {
     if (n <= 10) {
-        const int base[] = {f1, 84, 104, 94};  // plain, shift, alt, ctrl
+        const int base[] = {f1, shift_f1, alt_f1, ctrl_f1};  // by Modifier
         return base[modifier] + n - 1;
     }
-    const int base[] = {f11, 135, 139, 137};
+    const int base[] = {f11, shift_f11, alt_f11, ctrl_f11};
     return base[modifier] + n - 11;
 }
 
