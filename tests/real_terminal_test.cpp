@@ -445,7 +445,13 @@ TEST(RealTerminal, InsideTmuxWithItsStatusLineTheWholeFormRuns) {
     // A tmux of its own, attached in an 80x25 terminal: its status line
     // leaves the program 80x24.
     Tmux t;
-    t.start("tmux -S " + t.directory.path + "/inner.sock -f /dev/null new-session " + DODOVEZE_BINARY);
+    const std::string inner = t.directory.path + "/inner.sock";
+    // The inner tmux's server outlives the outer pane: it goes at the end, whatever happens.
+    struct InnerServer {
+        std::string socket;
+        ~InnerServer() { shell_output("tmux -S " + socket + " kill-server 2>/dev/null"); }
+    } inner_server{inner};
+    t.start("tmux -S " + inner + " -f /dev/null new-session " + DODOVEZE_BINARY);
     ASSERT_TRUE(t.wait_for_text("PRESS anykey to start")) << t.screen();
     const std::string screen = t.screen();
     EXPECT_EQ(screen.find("needs 80x24"), std::string::npos) << screen;
