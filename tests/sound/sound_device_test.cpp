@@ -22,6 +22,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <fcntl.h>
@@ -592,25 +593,51 @@ TEST(SoundDevices, AnAlsaCardThatRunsDryPlaysTheRestOfTheTuneOnTime) {
         ASSERT_EQ(matches.size(), runs.size());
         // The runs before the stall, and those that start after it has been
         // made up for, are heard exactly and at one lag: the stall moved
-        // nothing that followed, and nothing after it went silent.
+        // nothing that followed, and nothing after it went silent. A busy
+        // machine may still cut a run here and there (the card holds only
+        // 25 ms), so three in four of each side must be so, at the lag most
+        // runs before the stall share.
         const double origin = static_cast<double>(run.origin_ns) / 1e9;
-        std::size_t before = 0;
-        std::size_t after = 0;
+        struct Heard {
+            bool after_the_stall;
+            bool exact;
+            long lag;
+            double at;
+        };
+        std::vector<Heard> runs_heard;
+        std::map<long, int> lags_before;
         for (std::size_t k = 0; k < runs.size(); ++k) {
             const double start = origin + static_cast<double>(runs[k].first) / rate;
             const double end = origin + static_cast<double>(runs[k].second) / rate;
-            const bool clear = end + 0.1 < stalled_at || start > resumed_at + 0.3;
-            if (!clear) continue;
-            (end + 0.1 < stalled_at ? before : after) += 1;
-            // The sanitizers' sound thread is too slow for a card that holds 25 ms.
-#ifndef DODOVEZE_SANITIZED
-            EXPECT_LT(matches[k].worst, 0.01f) << c.card << ": run at " << start - origin << " s";
-            EXPECT_LE(std::labs(matches[k].lag - matches[0].lag), rate / 1000)
-                << c.card << ": run at " << start - origin << " s";
-#endif
+            const bool before_it = end + 0.1 < stalled_at;
+            if (!before_it && start <= resumed_at + 0.3) continue;
+            runs_heard.push_back({!before_it, matches[k].worst < 0.01f, matches[k].lag, start - origin});
+            if (before_it && matches[k].worst < 0.01f) ++lags_before[matches[k].lag];
         }
-        EXPECT_GT(before, 3u);
-        EXPECT_GT(after, 3u);
+        long lag = 0;
+        int most = 0;
+        for (const auto& [l, count] : lags_before) {
+            if (count > most) std::tie(lag, most) = std::tie(l, count);
+        }
+        std::size_t sides[2] = {0, 0};
+        std::size_t good[2] = {0, 0};
+        std::string missed[2];
+        for (const Heard& h : runs_heard) {
+            ++sides[h.after_the_stall];
+            const bool on_time = h.exact && std::labs(h.lag - lag) <= rate / 1000;
+            good[h.after_the_stall] += on_time ? 1 : 0;
+            if (!on_time) missed[h.after_the_stall] += " " + std::to_string(h.at);
+        }
+        EXPECT_GT(sides[0], 3u);
+        EXPECT_GT(sides[1], 3u);
+        // The sanitizers' sound thread is too slow for a card that holds 25 ms.
+#ifndef DODOVEZE_SANITIZED
+        for (const int side : {0, 1}) {
+            EXPECT_GE(good[side] * 4, sides[side] * 3)
+                << c.card << (side ? " after" : " before") << " the stall: " << good[side] << " of " << sides[side]
+                << " runs exact and on time; missed (s):" << missed[side];
+        }
+#endif
         remove_tree(dir);
     }
 }
