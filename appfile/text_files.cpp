@@ -66,7 +66,7 @@ std::uint64_t add_to_checksum(std::uint64_t checksum, const char* bytes, std::si
 bool holds_what_was_written(const FileSystemCalls& calls, const OpenFile& file) {
     struct stat status {};
     if (calls.status(file.fd, &status) != 0 || static_cast<std::uint64_t>(status.st_size) != file.written) return false;
-    std::uint64_t checksum = 0xcbf29ce484222325;
+    std::uint64_t checksum = empty_checksum;
     char buffer[4096];
     for (std::uint64_t at = 0; at < file.written;) {
         const ssize_t n = calls.read_at(file.fd, buffer, sizeof buffer, static_cast<off_t>(at));
@@ -93,13 +93,21 @@ void write_item(FileTable& table, int number, const std::string& bytes) {
     file.column = static_cast<std::uint16_t>(file.column + bytes.size());
 }
 
+// What stands in the way of a file of ours under the name.
+RunError not_a_regular_file(const std::string& host) {
+    return RunError{error_number::access_denied, host + " is not a regular file; remove it and run again"};
+}
+RunError another_users_file(const std::string& host) {
+    return RunError{error_number::access_denied, host + " belongs to another user; remove it and run again"};
+}
+
 // Only regular files are ours: a FIFO, device, socket or directory under the
 // name is refused at once rather than opened (opening a FIFO would wait for a
 // writer, a device may act on being opened).
 void refuse_if_not_regular(const FileTable& table, const std::string& host) {
     struct stat status {};
     if (table.calls.status_at(table.directory, host.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
-        throw RunError{error_number::access_denied, host + " is not a regular file; remove it and run again"};
+        throw not_a_regular_file(host);
     }
 }
 
@@ -115,7 +123,7 @@ int open_file(FileTable& table, const std::string& host, int flags, mode_t mode,
     if (fd < 0) throw RunError{error_number_from_errno(errno)};
     if (table.calls.status(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         table.calls.close(fd);
-        throw RunError{error_number::access_denied, host + " is not a regular file; remove it and run again"};
+        throw not_a_regular_file(host);
     }
     return fd;
 }
@@ -137,11 +145,9 @@ bool held_elsewhere(const FileSystemCalls& calls, int fd) {
 void remove_old_file(FileTable& table, const std::string& host, bool only_own) {
     struct stat status {};
     if (table.calls.status_at(table.directory, host.c_str(), &status) != 0) return;  // nothing there
-    if (!S_ISREG(status.st_mode))
-        throw RunError{error_number::access_denied, host + " is not a regular file; remove it and run again"};
+    if (!S_ISREG(status.st_mode)) throw not_a_regular_file(host);
     const bool others = status.st_uid != ::geteuid();
-    if (only_own && others)
-        throw RunError{error_number::access_denied, host + " belongs to another user; remove it and run again"};
+    if (only_own && others) throw another_users_file(host);
     // A copy still writing the file holds its lock. (Reading only: a file we
     // may not read cannot be one of our copies' files.)
     const int fd =
@@ -156,7 +162,7 @@ void remove_old_file(FileTable& table, const std::string& host, bool only_own) {
     if (table.calls.unlink_at(table.directory, host.c_str()) != 0 && errno != ENOENT) {
         const int error = errno;
         if (others && (error == EPERM || error == EACCES)) {
-            throw RunError{error_number::access_denied, host + " belongs to another user; remove it and run again"};
+            throw another_users_file(host);
         }
         throw RunError{error_number_from_errno(error)};
     }

@@ -50,14 +50,17 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
+// The running checksum (64-bit FNV-1a) of nothing written yet.
+constexpr std::uint64_t empty_checksum = 0xcbf29ce484222325;
+
 struct OpenFile {
     int fd = -1;
     bool for_input = false;
     std::uint16_t column = 0;  // bytes since the last line end, for the zone tab
     // What an output file must hold: as many bytes as were written, with
-    // this running checksum (64-bit FNV-1a).
+    // this running checksum.
     std::uint64_t written = 0;
-    std::uint64_t checksum = 0xcbf29ce484222325;
+    std::uint64_t checksum = empty_checksum;
     std::string content;  // an input file's bytes
     std::size_t position = 0;  // the read position in them
     std::string host_name;  // the file's name in the directory
@@ -121,7 +124,7 @@ struct DirectoryLock {
     ~DirectoryLock();
     DirectoryLock(const DirectoryLock&) = delete;
     DirectoryLock& operator=(const DirectoryLock&) = delete;
-    FileSystemCalls calls;  // the table's, to close the directory with
+    const FileSystemCalls& calls;  // the table's, to close the directory with
     int fd = -1;
 };
 

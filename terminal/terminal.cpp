@@ -1,7 +1,6 @@
 #include "terminal/terminal.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
