@@ -63,10 +63,8 @@ BENCHMARK(print_text_and_zone_tab);
 // cost model, or every cell between is sent again in its own attribute;
 // the state is the attribute current after each cell.
 std::size_t floor_bytes(const TerminalWriter& before, const Screen& screen) {
-    auto glyph = [&](const Cell& cell) { return glyph_bytes(before, cell.code).size(); };
-    auto sgr = [&](int attribute) {
-        return select_graphic_rendition(before.colors, static_cast<std::uint8_t>(attribute)).size();
-    };
+    auto glyph = [&](const DrawnCell& cell) { return glyph_bytes(before, cell.code).size(); };
+    auto sgr = [&](int look) { return select_graphic_rendition(before.colors, static_cast<Look>(look)).size(); };
     // The state's attribute, -1 while the terminal's is not known.
     std::map<int, std::size_t> costs = {{before.attribute ? *before.attribute : -1, 0}};
     // Row 0: where the cursor is, is not known.
@@ -75,7 +73,7 @@ std::size_t floor_bytes(const TerminalWriter& before, const Screen& screen) {
     TerminalWriter probe = before;
     for (int r = 1; r <= screen_rows; ++r) {
         for (int c = 1; c <= screen_columns; ++c) {
-            const Cell& cell = screen.at(r, c);
+            const DrawnCell cell = drawn_cell(screen, r, c);
             if (before.shown_valid && before.shown[static_cast<std::size_t>((r - 1) * screen_columns + c - 1)] == cell)
                 continue;
             std::map<int, std::size_t> next;
@@ -85,16 +83,15 @@ std::size_t floor_bytes(const TerminalWriter& before, const Screen& screen) {
             };
             for (const auto& [attribute, cost] : costs) {
                 probe.cursor = row == 0 ? std::nullopt : std::optional<CursorPlace>(CursorPlace{row, column});
-                probe.attribute = attribute < 0 ? std::nullopt : std::optional<std::uint8_t>(attribute);
+                probe.attribute = attribute < 0 ? std::nullopt : std::optional<Look>(attribute);
                 const std::size_t move = row == r && column == c ? 0 : cursor_move(probe, screen, r, c).size();
-                relax(cell.attribute,
-                      cost + move + (attribute == cell.attribute ? 0 : sgr(cell.attribute)) + glyph(cell));
+                relax(cell.look, cost + move + (attribute == cell.look ? 0 : sgr(cell.look)) + glyph(cell));
                 if (row == r && column > 0 && column < c) {
                     std::size_t bytes = 0;
                     int current = attribute;
                     for (int k = column; k <= c; ++k) {
-                        const Cell& between = screen.at(r, k);
-                        if (between.attribute != current) bytes += sgr(current = between.attribute);
+                        const DrawnCell between = drawn_cell(screen, r, k);
+                        if (between.look != current) bytes += sgr(current = between.look);
                         bytes += glyph(between);
                     }
                     relax(current, cost + bytes);
@@ -110,12 +107,12 @@ std::size_t floor_bytes(const TerminalWriter& before, const Screen& screen) {
         std::size_t total = cost;
         if (screen.cursor_visible && (row != screen.row || column != screen.column)) {
             probe.cursor = row == 0 ? std::nullopt : std::optional<CursorPlace>(CursorPlace{row, column});
-            probe.attribute = attribute < 0 ? std::nullopt : std::optional<std::uint8_t>(attribute);
+            probe.attribute = attribute < 0 ? std::nullopt : std::optional<Look>(attribute);
             total += cursor_move(probe, screen, screen.row, screen.column).size();
         }
         best = std::min(best, total);
     }
-    if (before.cursor_visible != screen.cursor_visible) best += 6;  // show or hide the cursor
+    if (before.cursor_visible != false) best += 6;  // the terminal's own cursor hidden
     return best;
 }
 

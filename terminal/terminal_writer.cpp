@@ -11,14 +11,18 @@
 //   ESC [ 0 ; ... m      the colours: 30-37/90-97 and 40-47 (16 colours), 1 for bright
 //                        (8 colours), 38;5;n and 48;5;n (the 256-colour cube),
 //                        38;2;r;g;b and 48;2;r;g;b (direct colour); 5 blink; 7
-//                        reverse (no colours); ESC [ 0 m plain
+//                        reverse (no colours); 4;5 underline and blink (the console's
+//                        cursor, drawn on its cell); ESC [ 0 m plain
 //   ESC [ 2 J            erase the window (only in the surround's black, or plain)
+//   ESC [ K              erase the shell's prompt row at the end, plain
 //   ESC [ ? 7 l / h      autowrap off while the program runs / on again at the end
-//   ESC [ ? 25 l / h     the terminal's cursor hidden / shown
+//   ESC [ ? 25 l / h     the terminal's cursor hidden while the program runs / shown at the end
 //
-// The start is ESC [ ? 7 l ESC [ ? 25 l; the end (restore_sequence) is plain
-// colours, the cursor to the row after the model's, the cursor shown, autowrap
-// on and CR LF. The alternate screen is never used: the last screen stays.
+// The start is ESC [ ? 7 l ESC [ ? 25 l; the end (restore_sequence) is the
+// drawn cursor's cell drawn plain, plain colours, the cursor to the row after
+// the model's, the cursor shown, autowrap on, CR LF and that row erased in the
+// terminal's own colours. The alternate screen is never used: the last
+// screen stays.
 #include "terminal/terminal_writer.h"
 
 #include <algorithm>
@@ -113,8 +117,8 @@ Move forward(const TerminalWriter& writer, const Screen& screen, int row, int fr
     Move move{csi(to - from, 'C')};
     Move cells{"", from, to};
     for (int c = from; c < to; ++c) {
-        const Cell& cell = screen.at(row, c);
-        if (cell.attribute != writer.attribute) return move;
+        const DrawnCell cell = drawn_cell(screen, row, c);
+        if (cell.look != writer.attribute) return move;
         cells.bytes += glyph_bytes(writer, cell.code);
         if (cells.bytes.size() >= move.bytes.size()) return move;
     }
@@ -160,7 +164,7 @@ void move_cursor_to(TerminalWriter& writer, const Screen& screen, int row, int c
     if (writer.cursor && writer.cursor->row == row && writer.cursor->column == column) return;
     const Move move = cheapest_move(writer, screen, row, column);
     for (int k = move.rewritten_from; k < move.rewritten_to; ++k)
-        writer.shown[index_of(row, k)] = screen.at(row, k);
+        writer.shown[index_of(row, k)] = drawn_cell(screen, row, k);
     out += move.bytes;
     writer.cursor = CursorPlace{row, column};
 }
@@ -183,12 +187,15 @@ ColorMode color_mode_from_environment(const char* term, const char* colorterm, c
     return ColorMode::sixteen;
 }
 
-std::string select_graphic_rendition(ColorMode colors, std::uint8_t attribute) {
+std::string select_graphic_rendition(ColorMode colors, Look look) {
+    const auto attribute = static_cast<std::uint8_t>(look & 0xFF);
     const int foreground = foreground_of(attribute);
     const int background = background_of(attribute);
+    // The console's cursor: an underline in the text colour, blinking.
+    const bool cursor = (look & cursor_look) != 0;
+    const char* marks = cursor ? ";4;5" : blinks(attribute) ? ";5" : "";
     if (colors == ColorMode::none) {
-        return std::string("\x1b[0") + (foreground >= 8 ? ";1" : "") + (background != 0 ? ";7" : "") +
-               (blinks(attribute) ? ";5" : "") + "m";
+        return std::string("\x1b[0") + (foreground >= 8 ? ";1" : "") + (background != 0 ? ";7" : "") + marks + "m";
     }
     std::string sgr = "\x1b[0;";
     switch (colors) {
@@ -216,8 +223,13 @@ std::string select_graphic_rendition(ColorMode colors, std::uint8_t attribute) {
                    std::to_string(40 + ansi_colour(background));
             break;
     }
-    if (blinks(attribute)) sgr += ";5";
-    return sgr + "m";
+    return sgr + marks + "m";
+}
+
+DrawnCell drawn_cell(const Screen& screen, int row, int column) {
+    const Cell& cell = screen.at(row, column);
+    const bool cursor = screen.cursor_visible && screen.row == row && screen.column == column;
+    return {cell.code, static_cast<Look>(cell.attribute | (cursor ? cursor_look : 0))};
 }
 
 void writer_forget(TerminalWriter& writer) {
@@ -272,12 +284,12 @@ std::string render_update(TerminalWriter& writer, const Screen& screen) {
     const bool at_right_edge = writer.left + screen_columns >= writer.window_columns;
     for (int r = 1; r <= writer.rows_shown; ++r) {
         for (int c = 1; c <= screen_columns; ++c) {
-            const Cell& cell = screen.at(r, c);
+            const DrawnCell cell = drawn_cell(screen, r, c);
             if (!repaint && writer.shown[index_of(r, c)] == cell) continue;
             move_cursor_to(writer, screen, r, c, out);
-            if (writer.attribute != cell.attribute) {
-                out += select_graphic_rendition(writer.colors, cell.attribute);
-                writer.attribute = cell.attribute;
+            if (writer.attribute != cell.look) {
+                out += select_graphic_rendition(writer.colors, cell.look);
+                writer.attribute = cell.look;
             }
             out += glyph_bytes(writer, cell.code);
             writer.shown[index_of(r, c)] = cell;
@@ -286,21 +298,34 @@ std::string render_update(TerminalWriter& writer, const Screen& screen) {
             writer.cursor = CursorPlace{r, at_right_edge ? std::min(c + 1, screen_columns) : c + 1};
         }
     }
-    if (screen.cursor_visible) {
+    // The terminal's own cursor stays hidden; it waits on the cell where the
+    // console's cursor is drawn.
+    if (screen.cursor_visible && screen.row <= writer.rows_shown) {
         move_cursor_to(writer, screen, screen.row, screen.column, out);
-        if (writer.cursor_visible != true) out += "\x1b[?25h";
-        writer.cursor_visible = true;
-    } else {
-        if (writer.cursor_visible != false) out += "\x1b[?25l";
-        writer.cursor_visible = false;
     }
+    if (writer.cursor_visible != false) out += "\x1b[?25l";
+    writer.cursor_visible = false;
     return out;
 }
 
 std::string start_sequence() { return "\x1b[?7l\x1b[?25l"; }
 
 std::string restore_sequence(const TerminalWriter& writer, const Screen& screen) {
-    return "\x1b[0m" + cursor_to(writer, screen.row, screen.column) + "\x1b[?25h\x1b[?7h\r\n";
+    std::string out;
+    // The console's cursor, where the writer drew it, goes: the terminal's
+    // own shows from now on.
+    if (writer.shown_valid && screen.row <= writer.rows_shown) {
+        const DrawnCell drawn = writer.shown[index_of(screen.row, screen.column)];
+        if ((drawn.look & cursor_look) != 0) {
+            out += cursor_to(writer, screen.row, screen.column) +
+                   select_graphic_rendition(writer.colors, drawn.look & 0xFF) +
+                   std::string(glyph_bytes(writer, drawn.code));
+        }
+    }
+    // The shell's prompt row is erased in the terminal's own colours: a
+    // terminal that draws its cursor in the text colour (urxvt's black) would
+    // hide it on the console's black.
+    return out + "\x1b[0m" + cursor_to(writer, screen.row, screen.column) + "\x1b[?25h\x1b[?7h\r\n\x1b[K";
 }
 
 }  // namespace dodoveze

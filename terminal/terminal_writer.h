@@ -21,6 +21,20 @@ struct CursorPlace {
     int column;
 };
 
+// How a cell is drawn: its attribute, and whether the console's cursor is
+// drawn on it. The console's cursor is an underline that blinks, in the
+// cell's text colour, drawn by the writer itself (the terminal's own cursor
+// stays hidden on that cell, for screen readers and input methods), so it
+// shows in every terminal whatever colour its own cursor has.
+using Look = std::uint16_t;
+constexpr Look cursor_look = 0x100;
+
+struct DrawnCell {
+    std::uint8_t code = 32;
+    Look look = make_attribute(7, 0);
+    bool operator==(const DrawnCell&) const = default;
+};
+
 struct TerminalWriter {
     ColorMode colors = ColorMode::sixteen;
     // The terminal's window and where the console sits in it: centred in a
@@ -32,17 +46,19 @@ struct TerminalWriter {
     int left = 0;  // columns of the window left of it
     int rows_shown = screen_rows;
     bool ascii = false;  // plain ASCII stand-ins for the glyphs (a locale without UTF-8)
-    std::array<Cell, screen_rows * screen_columns> shown{};
+    std::array<DrawnCell, screen_rows * screen_columns> shown{};
     bool shown_valid = false;  // false: the next update repaints everything
     std::optional<CursorPlace> cursor;  // where the terminal's cursor is, when known
-    std::optional<std::uint8_t> attribute;  // the terminal's current attribute, when known
-    std::optional<bool> cursor_visible;  // whether the terminal's cursor shows, when known
+    std::optional<Look> attribute;  // the terminal's current look, when known
+    std::optional<bool> cursor_visible;  // whether the terminal's own cursor shows, when known
 };
 
 ColorMode color_mode_from_environment(const char* term, const char* colorterm, const char* no_color);
 // The bytes that show a code on the terminal.
 std::string_view glyph_bytes(const TerminalWriter& writer, unsigned code);
-std::string select_graphic_rendition(ColorMode colors, std::uint8_t attribute);
+std::string select_graphic_rendition(ColorMode colors, Look look);
+// How the writer draws a cell of the console (row 1 to 25, column 1 to 80).
+DrawnCell drawn_cell(const Screen& screen, int row, int column);
 // The bytes that bring the terminal from what the writer last sent to the
 // screen; the writer takes them as shown.
 std::string render_update(TerminalWriter& writer, const Screen& screen);
@@ -55,10 +71,12 @@ void writer_fit_window(TerminalWriter& writer, int columns, int rows);
 // After bytes that did not all reach the terminal: what it shows is unknown,
 // so the next update repaints every cell and sets attribute and cursor anew.
 void writer_forget(TerminalWriter& writer);
-// Auto-wrap off and the cursor hidden while the program runs.
+// Auto-wrap off and the terminal's own cursor hidden while the program runs.
 std::string start_sequence();
-// Attributes reset, cursor shown where the model has it, wrap on, and the
-// shell's prompt on the row after the cursor.
+// The console's drawn cursor taken off its cell, attributes reset, the
+// terminal's own cursor shown where the model has it, wrap on, and the
+// shell's prompt on the row after the cursor, that row blank in the
+// terminal's own colours.
 std::string restore_sequence(const TerminalWriter& writer, const Screen& screen);
 
 }  // namespace dodoveze

@@ -71,10 +71,15 @@ void expect_same_cells(VirtualTerminal& terminal, const Screen& screen, const Te
             ASSERT_EQ(ansi_fg, expected_fg) << "foreground at " << r << "," << c;
             const int dos_bg = background_of(want.attribute);
             ASSERT_EQ(got.bg.indexed.idx, ((dos_bg & 1) << 2) | (dos_bg & 2) | ((dos_bg & 4) >> 2)) << r << "," << c;
-            ASSERT_EQ(got.attrs.blink != 0, blinks(want.attribute)) << r << "," << c;
+            // The console's cursor: an underline that blinks, on its cell only.
+            const bool cursor = (drawn_cell(screen, r, c).look & cursor_look) != 0;
+            ASSERT_EQ(got.attrs.blink != 0, blinks(want.attribute) || cursor) << r << "," << c;
+            ASSERT_EQ(got.attrs.underline != 0, cursor) << r << "," << c;
         }
     }
 }
+
+bool is_default_background(const VTermScreenCell& cell) { return VTERM_COLOR_IS_DEFAULT_BG(&cell.bg); }
 
 void paint_something(Console& console) {
     set_colors(console, 15, 3);
@@ -125,21 +130,58 @@ TEST(TerminalWriter, UpdatesSendOnlyWhatChanged) {
     expect_same_cells(terminal, console.screen);
 }
 
-TEST(TerminalWriter, CursorIsShownOnlyWhenTheModelShowsIt) {
+// The console's cursor is drawn on its cell by the writer (an underline that
+// blinks, in the cell's text colour), wherever the model shows it and only
+// there; the terminal's own cursor stays hidden on that cell, and the end
+// takes the drawn one off and shows the terminal's.
+TEST(TerminalWriter, TheConsolesCursorIsDrawnOnItsCellWhileTheModelShowsIt) {
     HeadlessHost host;
     Console console(host);
+    set_colors(console, 15, 1);
+    clear_screen(console);
     TerminalWriter writer;
     VirtualTerminal terminal;
+    terminal.feed(start_sequence());
     terminal.feed(render_update(writer, console.screen));
+    expect_same_cells(terminal, console.screen);
+
     console.screen.cursor_visible = true;
     move_cursor(console, 12, 33);
-    const std::string shown = render_update(writer, console.screen);
-    EXPECT_NE(shown.find("\x1b[?25h"), std::string::npos);
-    terminal.feed(shown);
+    std::string update = render_update(writer, console.screen);
+    EXPECT_EQ(update.find("\x1b[?25h"), std::string::npos) << "the terminal's own cursor stays hidden";
+    terminal.feed(update);
+    expect_same_cells(terminal, console.screen);
+    EXPECT_EQ(terminal.cell(12, 33).fg.indexed.idx, 15) << "in the cell's text colour";
     EXPECT_EQ(terminal.cursor().row, 11);
     EXPECT_EQ(terminal.cursor().col, 32);
+
+    // Typing moves it on: the cell left behind is drawn plain again.
+    print_text(console, "AB");
+    terminal.feed(render_update(writer, console.screen));
+    expect_same_cells(terminal, console.screen);
+    EXPECT_EQ(terminal.cursor().col, 34);
+
     console.screen.cursor_visible = false;
-    EXPECT_NE(render_update(writer, console.screen).find("\x1b[?25l"), std::string::npos);
+    terminal.feed(render_update(writer, console.screen));
+    expect_same_cells(terminal, console.screen);
+
+    // Ended during an entry: the drawn cursor goes, the terminal's shows on
+    // the row after the model's cursor.
+    console.screen.cursor_visible = true;
+    terminal.feed(render_update(writer, console.screen));
+    const std::string restore = restore_sequence(writer, console.screen);
+    EXPECT_NE(restore.find("\x1b[?25h"), std::string::npos);
+    terminal.feed(restore);
+    EXPECT_EQ(terminal.cell(12, 35).attrs.underline, 0u);
+    EXPECT_EQ(terminal.cell(12, 35).attrs.blink, 0u);
+    EXPECT_EQ(terminal.cell(12, 35).bg.indexed.idx, 4) << "the cell as the model has it, blue";
+    // The prompt's row is the terminal's own (whose cursor may be drawn in
+    // its text colour, which the console's black would hide).
+    EXPECT_EQ(terminal.cursor().row, 12);
+    EXPECT_EQ(terminal.cursor().col, 0);
+    EXPECT_TRUE(is_default_background(terminal.cell(13, 1)));
+    EXPECT_TRUE(is_default_background(terminal.cell(13, 80)));
+    EXPECT_FALSE(is_default_background(terminal.cell(12, 80)));
 }
 
 TEST(TerminalWriter, ColourModes) {
