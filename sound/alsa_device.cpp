@@ -1,11 +1,19 @@
 // Sound through ALSA's default device, for systems with no sound server.
 // ALSA reports its own errors on stderr, which is the screen here, so its
 // error handler is replaced by one that says nothing.
+//
+// A card, and ALSA's own layers over one (plug, dmix, ...), take back what
+// they hold and have not played (snd_pcm_rewind): such a device is kept full
+// well ahead of the ear and what a new tone changes is written again. An I/O
+// plugin (a bridge to a sound server, mostly) hands each sample on as it is
+// written, so a rewind there would only play the same time twice: it is
+// given only what is decided, a short buffer ahead.
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <utility>
 #include <vector>
 
 #include "sound/sound_device.h"
@@ -15,8 +23,12 @@ namespace dodoveze {
 
 namespace {
 
+// Given only what is decided: the buffer is the latency.
 constexpr unsigned buffer_us = 25000;
 constexpr unsigned period_us = 12500;
+// Kept full ahead: a sound thread woken this late still finds it playing.
+constexpr unsigned ahead_buffer_us = 200000;
+constexpr unsigned ahead_period_us = 10000;
 
 void say_nothing(const char*, int, const char*, int, const char*, ...) {}
 
@@ -56,10 +68,38 @@ public:
         snd_pcm_sframes_t avail = snd_pcm_avail_update(pcm_);
         if (avail < 0) {
             // An underrun: the stream starts again with what comes next.
-            if (snd_pcm_recover(pcm_, static_cast<int>(avail), 1) < 0) return 0;
+            if (!recover(static_cast<int>(avail))) return 0;
             avail = snd_pcm_avail_update(pcm_);
         }
         return avail > 0 ? static_cast<std::size_t>(avail) : 0;
+    }
+
+    bool restarted() override { return std::exchange(restarted_, false); }
+
+    // The soonest sample that can still be written again lies a period
+    // ahead of the device's position (a card may have fetched that much).
+    std::optional<double> rewrite_seconds() const override {
+        if (!rewrites_) return std::nullopt;
+        return static_cast<double>(guard_frames_) / rate_;
+    }
+
+    std::size_t frames_rewindable() override {
+        if (pcm_ == nullptr || !rewrites_) return 0;
+        // What the device has played is looked at now: the position ALSA
+        // last saw may be a sleep old, and taking back what is played
+        // already would run the device dry.
+        if (snd_pcm_avail_update(pcm_) < 0) return 0;
+        const snd_pcm_sframes_t frames = snd_pcm_rewindable(pcm_);
+        return frames > guard_frames_ ? static_cast<std::size_t>(frames - guard_frames_) : 0;
+    }
+
+    // All or nothing: a device that took back fewer is put forward again.
+    std::size_t rewind(std::size_t frames) override {
+        if (pcm_ == nullptr || frames == 0) return 0;
+        const snd_pcm_sframes_t back = snd_pcm_rewind(pcm_, static_cast<snd_pcm_uframes_t>(frames));
+        if (back == static_cast<snd_pcm_sframes_t>(frames)) return frames;
+        if (back > 0) snd_pcm_forward(pcm_, static_cast<snd_pcm_uframes_t>(back));
+        return 0;
     }
 
     std::optional<double> latency_seconds() override {
@@ -85,7 +125,7 @@ public:
             if (n == -EAGAIN) break;  // full: the rest is not wanted yet
             if (n >= 0) {
                 done += static_cast<std::size_t>(n);
-            } else if (snd_pcm_recover(pcm_, static_cast<int>(n), 1) < 0) {
+            } else if (!recover(static_cast<int>(n))) {
                 return false;
             }
         }
@@ -111,25 +151,47 @@ public:
     }
 
 private:
+    // After running dry the stream starts again: what is written next is
+    // heard at once.
+    bool recover(int error) {
+        if (snd_pcm_recover(pcm_, error, 1) < 0) return false;
+        restarted_ = true;
+        return true;
+    }
+
+    // The stream's setup with this many channels; false when the device
+    // cannot take it.
+    bool set_params(snd_pcm_hw_params_t* hw, unsigned channels) {
+        unsigned buffer = rewrites_ ? ahead_buffer_us : buffer_us;
+        unsigned period = rewrites_ ? ahead_period_us : period_us;
+        int dir = 0;
+        channels_ = channels;
+        return snd_pcm_hw_params_any(pcm_, hw) >= 0 &&
+               snd_pcm_hw_params_set_access(pcm_, hw, SND_PCM_ACCESS_RW_INTERLEAVED) >= 0 &&
+               snd_pcm_hw_params_set_format(pcm_, hw, SND_PCM_FORMAT_FLOAT) >= 0 &&
+               snd_pcm_hw_params_set_rate_resample(pcm_, hw, 0) >= 0 &&
+               snd_pcm_hw_params_set_channels_near(pcm_, hw, &channels_) >= 0 &&
+               snd_pcm_hw_params_set_rate_near(pcm_, hw, &rate_, &dir) >= 0 &&
+               snd_pcm_hw_params_set_buffer_time_near(pcm_, hw, &buffer, &dir) >= 0 &&
+               snd_pcm_hw_params_set_period_time_near(pcm_, hw, &period, &dir) >= 0 && snd_pcm_hw_params(pcm_, hw) >= 0;
+    }
+
     bool configure() {
         snd_pcm_hw_params_t* hw = nullptr;
         snd_pcm_hw_params_alloca(&hw);
-        unsigned buffer = buffer_us;
-        unsigned period = period_us;
+        rewrites_ = snd_pcm_type(pcm_) != SND_PCM_TYPE_IOPLUG;
+        // One channel where the device takes it, else two, each given the
+        // same samples (a conversion layer may offer one and then refuse the
+        // setup: ALSA's plug over a two-channel card in floating point does).
+        if (!set_params(hw, 1) && !set_params(hw, 2)) return false;
         int dir = 0;
-        if (snd_pcm_hw_params_any(pcm_, hw) < 0 ||
-            snd_pcm_hw_params_set_access(pcm_, hw, SND_PCM_ACCESS_RW_INTERLEAVED) < 0 ||
-            snd_pcm_hw_params_set_format(pcm_, hw, SND_PCM_FORMAT_FLOAT) < 0 ||
-            snd_pcm_hw_params_set_rate_resample(pcm_, hw, 0) < 0 ||
-            snd_pcm_hw_params_set_channels_near(pcm_, hw, &channels_) < 0 ||
-            snd_pcm_hw_params_set_rate_near(pcm_, hw, &rate_, &dir) < 0 ||
-            snd_pcm_hw_params_set_buffer_time_near(pcm_, hw, &buffer, &dir) < 0 ||
-            snd_pcm_hw_params_set_period_time_near(pcm_, hw, &period, &dir) < 0 || snd_pcm_hw_params(pcm_, hw) < 0) {
-            return false;
-        }
         snd_pcm_uframes_t frames = 0;
         snd_pcm_hw_params_get_buffer_size(hw, &frames);
         buffer_frames_ = frames;
+        snd_pcm_uframes_t period_frames = 0;
+        snd_pcm_hw_params_get_period_size(hw, &period_frames, &dir);
+        guard_frames_ = static_cast<snd_pcm_sframes_t>(period_frames);
+        restarted_ = false;
         return snd_pcm_prepare(pcm_) >= 0;
     }
 
@@ -137,6 +199,9 @@ private:
     unsigned rate_;
     unsigned channels_ = 1;
     snd_pcm_uframes_t buffer_frames_ = 0;
+    bool rewrites_ = false;  // kept full ahead, what a new tone changes written again
+    snd_pcm_sframes_t guard_frames_ = 0;  // never taken back: the device may be playing them
+    bool restarted_ = false;
     std::vector<float> wide_;
 };
 

@@ -134,7 +134,10 @@ public:
         return frames > 0 ? static_cast<std::size_t>(frames) : 0;
     }
 
-    void rewind(std::size_t frames) override { pending_rewind_ += frames; }
+    std::size_t rewind(std::size_t frames) override {
+        pending_rewind_ += frames;
+        return frames;
+    }
 
     bool write(const float* samples, std::size_t count) override {
         // After a rewind the samples go where the ones taken back began.

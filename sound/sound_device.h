@@ -38,8 +38,13 @@ public:
     virtual std::optional<double> rewrite_seconds() const { return std::nullopt; }
     // How many of the frames written last can still be taken back, and
     // taking them back, so that the next write goes where they began.
+    // Returns the frames taken back: all that were asked for, or none.
     virtual std::size_t frames_rewindable() { return 0; }
-    virtual void rewind(std::size_t /*frames*/) {}
+    virtual std::size_t rewind(std::size_t /*frames*/) { return 0; }
+    // Whether the stream started again since the last call, after running
+    // dry: what is written next is heard at once, not where the samples
+    // written before would have put it.
+    virtual bool restarted() { return false; }
     // Ends the stream at once.
     virtual void stop() = 0;
     // Sleeps until the device has room for a new block, wake_fd is readable

@@ -72,6 +72,10 @@ struct SoundOutput {
 
     // Sound thread only.
     ToneRenderer renderer;
+    // The ring's events up to here have been looked at for what they change;
+    // a stream renders no later ones (one queued meanwhile is written in by
+    // the next look, from where it starts).
+    std::uint32_t events_known = 0;
 
     // Shared, under the mutex.
     std::mutex mutex;
@@ -116,10 +120,10 @@ SoundDeviceHandle open_default_device() {
     return open_alsa_device(preferred_rate);
 }
 
-// The first schedule sample that the tones queued and not yet taken change.
-std::int64_t first_sample_changed(const SoundOutput& sound) {
+// The first schedule sample that the tones queued and not yet taken change,
+// up to the ring's event `end`.
+std::int64_t first_sample_changed(const SoundOutput& sound, std::uint32_t end) {
     std::int64_t first = INT64_MAX;
-    const std::uint32_t end = sound.written.load(std::memory_order_acquire);
     for (std::uint32_t at = sound.read.load(std::memory_order_relaxed); at != end; ++at) {
         const ToneEvent& event = sound.ring[at % sound.ring.size()];
         const std::int64_t unit = event.stop ? event.unit : event.tone.start_unit;
@@ -160,21 +164,54 @@ struct WrittenBlocks {
     }
 };
 
+// Renders from the tones looked at so far (events_known), taking them from the ring.
+void render_known(SoundOutput& sound, std::int64_t first_sample, float* out, std::size_t frames);
+
+// Renders frames from schedule sample `next` into block, in pieces of 5 ms,
+// each a point that a rewind can go back to.
+void render_block(SoundOutput& sound, WrittenBlocks& blocks, std::int64_t next, std::size_t frames,
+                  std::vector<float>& block) {
+    const auto rewind_step = static_cast<std::size_t>(sound.sample_rate / 200);
+    block.resize(frames);
+    for (std::size_t done = 0; done < frames; done += rewind_step) {
+        const std::size_t piece = std::min(rewind_step, frames - done);
+        const std::int64_t at = next + static_cast<std::int64_t>(done);
+        blocks.add(RenderPoint{at, sound.renderer.phase});
+        render_known(sound, at, block.data() + done, piece);
+    }
+}
+
 // A tone queued since the stream was written past its start is written in:
-// the stream is taken back to the start of the block the change falls in
-// (or, where that is played already, the first block it still holds).
-void take_back_for_changes(SoundOutput& sound, SoundDevice& device, WrittenBlocks& blocks, std::int64_t& next,
-                           std::int64_t& written) {
-    const std::int64_t changed = first_sample_changed(sound);
+// from the start of the block the change falls in (or, where that is played
+// already, the first block the device still holds) up to where the stream
+// stood. That stretch is rendered again first; then the device says anew
+// how much it still holds unplayed (the rendering may have been held up),
+// gives back the part of the stretch it can, and gets it again at once, so
+// that it never holds less than it did for longer than two calls.
+void take_back_for_changes(SoundOutput& sound, SoundDevice& device, WrittenBlocks& blocks, std::int64_t next,
+                           std::vector<float>& block) {
+    const std::uint32_t end = sound.written.load(std::memory_order_acquire);
+    const std::int64_t changed = first_sample_changed(sound, end);
+    sound.events_known = end;
     if (changed >= next) return;
-    const auto earliest = next - static_cast<std::int64_t>(device.frames_rewindable());
-    const RenderPoint* start = blocks.start_for(changed, earliest);
-    if (start != nullptr && start->sample < next && renderer_rewind(sound.renderer, *start)) {
-        const std::int64_t back = next - start->sample;
-        device.rewind(static_cast<std::size_t>(back));
-        written -= back;
-        next = start->sample;
-        blocks.drop_from(next);
+    const RenderPoint* start = blocks.start_for(changed, next - static_cast<std::int64_t>(device.frames_rewindable()));
+    if (start == nullptr || start->sample >= next) return;
+    const RenderPoint from = *start;
+    if (!renderer_rewind(sound.renderer, from)) return;
+    blocks.drop_from(from.sample);
+    render_block(sound, blocks, from.sample, static_cast<std::size_t>(next - from.sample), block);
+    const std::int64_t earliest = next - static_cast<std::int64_t>(device.frames_rewindable());
+    const RenderPoint* still = blocks.start_for(std::max(changed, earliest), earliest);
+    if (still == nullptr || still->sample >= next) {
+        blocks.clear();  // all played meanwhile: the device keeps what it has
+        return;
+    }
+    const auto skipped = static_cast<std::size_t>(still->sample - from.sample);
+    const auto back = static_cast<std::size_t>(next - still->sample);
+    if (device.rewind(back) == back) {
+        device.write(block.data() + skipped, back);
+    } else {
+        blocks.clear();  // the device kept what it has; the blocks no longer say what that is
     }
 }
 
@@ -184,9 +221,10 @@ void take_back_for_changes(SoundOutput& sound, SoundDevice& device, WrittenBlock
 // difference moves it (a jump is a click in a tone), and only when the next
 // reports agree: a thread held up between reading the clock and the device's
 // report sees a difference that is not there. A device kept full ahead plays
-// every sample at its own moment, underruns included: once sounding, its
-// count is not moved at all.
-void follow_the_device(const SoundOutput& sound, double latency, bool rewriting, bool sounded,
+// every sample at its own moment: once sounding, its count is moved only
+// when the device says it ran dry and started again (a card does; a sound
+// server keeps its own time through an underrun).
+void follow_the_device(const SoundOutput& sound, double latency, bool rewriting, bool sounded, bool restarted,
                        std::optional<std::int64_t>& next, int& disagreements, WrittenBlocks& blocks) {
     const auto rate = static_cast<double>(sound.sample_rate);
     const double heard_from = monotonic_seconds() + latency;
@@ -194,7 +232,7 @@ void follow_the_device(const SoundOutput& sound, double latency, bool rewriting,
     const bool settling = next && !sounded && renderer_silent_at(sound.renderer, *next);
     const bool apart = next && std::llabs(expected - *next) > std::llround(resync_seconds * rate);
     disagreements = apart ? disagreements + 1 : 0;
-    if (!next || settling || (!rewriting && disagreements >= reports_to_move)) {
+    if (!next || restarted || settling || (!rewriting && disagreements >= reports_to_move)) {
         if (next != expected) blocks.clear();
         next = expected;
         disagreements = 0;
@@ -210,20 +248,6 @@ void set_delay_for_device(SoundOutput& sound, const SoundDevice& device, std::op
     std::lock_guard lock(sound.mutex);
     const double least = rewrite ? *rewrite + reaction_seconds : device.buffer_seconds() + margin_seconds;
     sound.delay_seconds = std::max(sound.delay_seconds, least);
-}
-
-// Renders frames from schedule sample `next` into block, in pieces of 5 ms,
-// each a point that a rewind can go back to.
-void render_block(SoundOutput& sound, WrittenBlocks& blocks, std::int64_t next, std::size_t frames,
-                  std::vector<float>& block) {
-    const auto rewind_step = static_cast<std::size_t>(sound.sample_rate / 200);
-    block.resize(frames);
-    for (std::size_t done = 0; done < frames; done += rewind_step) {
-        const std::size_t piece = std::min(rewind_step, frames - done);
-        const std::int64_t at = next + static_cast<std::int64_t>(done);
-        blocks.add(RenderPoint{at, sound.renderer.phase});
-        render_for_device(sound, at, block.data() + done, piece);
-    }
 }
 
 // Feeds the device while tones come, as it asks; the stream stops after a
@@ -251,6 +275,7 @@ void stream_tones(SoundOutput& sound, SoundDevice& device) {
     const double stream_start = monotonic_seconds();
     std::int64_t written = 0;
     int disagreements = 0;  // reports in a row far from the running count
+    bool restarted = false;  // the device ran dry and started again since the count was last set
     bool sounded = false;
     double last_heard = 0;
     for (;;) {
@@ -262,9 +287,11 @@ void stream_tones(SoundOutput& sound, SoundDevice& device) {
         }
         const double now = monotonic_seconds();
         if (now > last_heard + idle_stop_seconds) break;
-        if (rewriting && next) take_back_for_changes(sound, device, blocks, *next, written);
+        const bool looked = rewriting && next.has_value();
+        if (looked) take_back_for_changes(sound, device, blocks, *next, block);
         // What the device asks for, but no more than the clock allows.
         const std::size_t wanted = device.frames_wanted();
+        restarted = device.restarted() || restarted;
         const auto allowed = static_cast<std::int64_t>((now - stream_start + device.buffer_seconds()) * rate) - written;
         const std::size_t frames = std::min(wanted, static_cast<std::size_t>(std::max<std::int64_t>(allowed, 0)));
         const std::optional<double> latency = frames > 0 ? device.latency_seconds() : std::nullopt;
@@ -272,10 +299,14 @@ void stream_tones(SoundOutput& sound, SoundDevice& device) {
         // sample written is heard: until then it plays silence, losing nothing.
         if (frames > 0 && (latency || !rewriting)) {
             if (latency) {
-                follow_the_device(sound, *latency, rewriting, sounded, next, disagreements, blocks);
+                follow_the_device(sound, *latency, rewriting, sounded, restarted, next, disagreements, blocks);
+                restarted = false;
             } else if (!next) {
                 next = schedule_sample_heard_at(sound, now);  // the earliest it can be heard
             }
+            // Without rewriting (or before the first write) every tone queued
+            // so far is rendered as it is.
+            if (!looked) sound.events_known = sound.written.load(std::memory_order_acquire);
             render_block(sound, blocks, *next, frames, block);
             if (!device.write(block.data(), frames)) break;
             *next += static_cast<std::int64_t>(frames);
@@ -374,8 +405,15 @@ std::int64_t schedule_sample_heard_at(const SoundOutput& sound, double monotonic
 }
 
 void render_for_device(SoundOutput& sound, std::int64_t first_sample, float* out, std::size_t frames) {
+    sound.events_known = sound.written.load(std::memory_order_acquire);
+    render_known(sound, first_sample, out, frames);
+}
+
+namespace {
+
+void render_known(SoundOutput& sound, std::int64_t first_sample, float* out, std::size_t frames) {
     std::uint32_t at = sound.read.load(std::memory_order_relaxed);
-    const std::uint32_t end = sound.written.load(std::memory_order_acquire);
+    const std::uint32_t end = sound.events_known;
     for (; at != end; ++at) {
         const ToneEvent& event = sound.ring[at % sound.ring.size()];
         if (event.stop) {
@@ -387,6 +425,8 @@ void render_for_device(SoundOutput& sound, std::int64_t first_sample, float* out
     sound.read.store(at, std::memory_order_release);
     render_tones(sound.renderer, first_sample, out, frames);
 }
+
+}  // namespace
 
 void wait_for_sound_device(SoundOutput& sound, double limit_seconds) {
     std::unique_lock lock(sound.mutex);

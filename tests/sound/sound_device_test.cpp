@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -549,16 +550,26 @@ TEST(SoundDevices, AnAlsaCardThatRunsDryPlaysTheRestOfTheTuneOnTime) {
     // ALSA's default device is a card played by the clock (the tests' own),
     // which writes each sample to a file at the moment it is played; the
     // program reaches no sound server. A card of one channel, and one of two.
+    // Behind ALSA's own conversion layer, as ALSA's default device is on a
+    // system without a sound server, it is kept full well ahead and tones
+    // are written in by rewinding, and then it plays exactly on a busy
+    // machine; by itself it is an I/O plugin, like a sound server's bridge,
+    // and gets only what is decided, 25 ms ahead, on a quiet machine.
     struct Case {
         std::string card;
+        bool behind_plug;
     };
-    for (const Case& c : {Case{""}, Case{" channels 2"}}) {
+    for (const Case& c : {Case{"", false}, Case{" channels 2", false}, Case{"", true}, Case{" channels 2", true}}) {
         constexpr long rate = 48000;
         const std::string dir = temporary_directory();
         const std::string config = dir + "/asound.conf";
         const std::string heard = dir + "/heard.raw";
+        const std::string card = "{ type dodoveze_clock file \"" + heard + "\"" + c.card + " }";
         std::ofstream(config) << "pcm_type.dodoveze_clock { lib \"" DODOVEZE_CLOCKED_ALSA_DEVICE "\" }\n"
-                              << "pcm.!default { type dodoveze_clock file \"" << heard << "\"" << c.card << " }\n";
+                              << (c.behind_plug ? "pcm.!default { type plug slave.pcm " + card + " }\n"
+                                                : "pcm.!default " + card + "\n");
+        std::optional<BusyMachine> busy;
+        if (c.behind_plug) busy.emplace();
         const pid_t pid = spawn({DODOVEZE_SOUND_PROBE, "tune", "8"},
                                 {{"PULSE_SERVER", "unix:" + dir + "/nowhere"}, {"ALSA_CONFIG_PATH", config}},
                                 dir + "/probe.out", dir + "/probe.err");
@@ -572,7 +583,8 @@ TEST(SoundDevices, AnAlsaCardThatRunsDryPlaysTheRestOfTheTuneOnTime) {
         };
         for (int i = 0; i < 2000 && seconds_sounding() < 2.0 && process_state(pid) != 'Z'; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        ASSERT_GE(seconds_sounding(), 2.0) << read_file(dir + "/probe.err");
+        ASSERT_GE(seconds_sounding(), 2.0)
+            << c.card << (c.behind_plug ? " behind plug " : " ") << read_file(dir + "/probe.err");
         ::kill(pid, SIGSTOP);
         for (int i = 0; i < 1000 && process_state(pid) != 'T'; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -626,18 +638,25 @@ TEST(SoundDevices, AnAlsaCardThatRunsDryPlaysTheRestOfTheTuneOnTime) {
             ++sides[h.after_the_stall];
             const bool on_time = h.exact && std::labs(h.lag - lag) <= rate / 1000;
             good[h.after_the_stall] += on_time ? 1 : 0;
-            if (!on_time) missed[h.after_the_stall] += " " + std::to_string(h.at);
+            if (!on_time) missed[h.after_the_stall] += " " + std::to_string(h.at) + (h.exact ? " (late)" : " (cut)");
         }
         EXPECT_GT(sides[0], 3u);
         EXPECT_GT(sides[1], 3u);
-        // The sanitizers' sound thread is too slow for a card that holds 25 ms.
-#ifndef DODOVEZE_SANITIZED
+        const std::string which = c.card + (c.behind_plug ? " behind plug" : "");
         for (const int side : {0, 1}) {
-            EXPECT_GE(good[side] * 4, sides[side] * 3)
-                << c.card << (side ? " after" : " before") << " the stall: " << good[side] << " of " << sides[side]
-                << " runs exact and on time; missed (s):" << missed[side];
-        }
+            const std::string said =
+                which + (side ? " after" : " before") + " the stall: " + std::to_string(good[side]) + " of " +
+                std::to_string(sides[side]) + " runs exact and on time; missed (s):" + missed[side];
+            if (c.behind_plug) {
+                EXPECT_EQ(good[side], sides[side]) << said;
+            } else {
+                // A busy moment may still cut a run on a card that holds only
+                // 25 ms; the sanitizers' sound thread is too slow for one.
+#ifndef DODOVEZE_SANITIZED
+                EXPECT_GE(good[side] * 4, sides[side] * 3) << said;
 #endif
+            }
+        }
         remove_tree(dir);
     }
 }
