@@ -90,6 +90,7 @@ struct SoundOutput {
     std::condition_variable worker_changed;
 
     int wake_fd = -1;  // an eventfd: wakes the sound thread
+    SoundDeviceHandle given_device;  // played through instead of the default output (tests)
     std::thread worker;
     bool abandoned = false;  // the worker was left behind in a device that does not answer
 };
@@ -329,7 +330,7 @@ void stream_tones(SoundOutput& sound, SoundDevice& device) {
 }
 
 void serve_tones(SoundOutput& sound) {
-    SoundDeviceHandle device = open_default_device();
+    SoundDeviceHandle device = sound.given_device ? std::move(sound.given_device) : open_default_device();
     {
         std::lock_guard lock(sound.mutex);
         if (device) {
@@ -441,7 +442,12 @@ std::string sound_output_device(SoundOutput& sound) {
 }
 
 SoundOutputHandle open_sound_output(std::int64_t clock_origin_ns) {
+    return open_sound_output_with(nullptr, clock_origin_ns);
+}
+
+SoundOutputHandle open_sound_output_with(SoundDeviceHandle device, std::int64_t clock_origin_ns) {
     SoundOutputHandle sound(new_sound_output(clock_origin_ns));
+    sound->given_device = std::move(device);
     sound->delay_seconds = least_delay_seconds;
     sound->wake_fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (sound->wake_fd >= 0) {

@@ -15,6 +15,7 @@
 namespace dodoveze {
 
 struct SoundOutput;
+class SoundDevice;
 
 struct SoundOutputDeleter {
     void operator()(SoundOutput* sound) const;
@@ -25,6 +26,8 @@ using SoundOutputHandle = std::unique_ptr<SoundOutput, SoundOutputDeleter>;
 // default device), so the first tone is not held up. Never fails: with no
 // device the tones are simply not heard, on the same schedule.
 SoundOutputHandle open_sound_output(std::int64_t clock_origin_ns);
+// The same through the device given instead (tests); null: the default output.
+SoundOutputHandle open_sound_output_with(std::unique_ptr<SoundDevice> device, std::int64_t clock_origin_ns);
 // A sound output with no device, fed by hand (tests).
 SoundOutputHandle sound_output_without_device(std::int64_t clock_origin_ns, int sample_rate, double delay_seconds);
 

@@ -1,8 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 #include <cmath>
 
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <poll.h>
+#include <vector>
+
+#include "console/monotonic_clock.h"
+#include "sound/sound_device.h"
 #include "sound/sound_output.h"
 #include "sound/tone_renderer.h"
 
@@ -39,4 +48,100 @@ TEST(SoundOutput, WithoutADeviceEverythingCarriesOnAndEndsPromptly) {
     const auto before = std::chrono::steady_clock::now();
     finish_sound_output(*sound, false);
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(1600));
+}
+
+namespace {
+
+// A card played by the monotonic clock that keeps every frame written at its
+// place and takes back what it has not played yet, as a sound card does.
+class ClockedCard final : public SoundDevice {
+public:
+    static constexpr int rate = 48000;
+    static constexpr std::int64_t buffer = rate / 5;
+    static constexpr std::int64_t guard = rate / 100;
+
+    // What it played, by position; the test's, as the sound thread ends the card.
+    explicit ClockedCard(std::vector<float>& played_frames) : frames(played_frames) {}
+    std::vector<float>& frames;
+    // Called each time the stream asks how much the card wants.
+    std::function<void(ClockedCard&)> on_asked;
+    std::int64_t position = 0;  // where the next frame written goes
+
+    const char* name() const override { return "card"; }
+    int sample_rate() const override { return rate; }
+    bool start() override {
+        started = monotonic_seconds();
+        return true;
+    }
+    double buffer_seconds() const override { return static_cast<double>(buffer) / rate; }
+    std::int64_t played() const { return static_cast<std::int64_t>((monotonic_seconds() - started) * rate); }
+    std::size_t frames_wanted() override {
+        if (on_asked) on_asked(*this);
+        return static_cast<std::size_t>(std::max<std::int64_t>(0, buffer - (position - played())));
+    }
+    std::optional<double> latency_seconds() override {
+        return static_cast<double>(std::max<std::int64_t>(0, position - played())) / rate;
+    }
+    bool write(const float* samples, std::size_t count) override {
+        for (std::size_t i = 0; i < count; ++i, ++position) {
+            if (position >= 0 && position < static_cast<std::int64_t>(frames.size()))
+                frames[static_cast<std::size_t>(position)] = samples[i];
+        }
+        return true;
+    }
+    std::optional<double> rewrite_seconds() const override { return static_cast<double>(guard) / rate; }
+    std::size_t frames_rewindable() override {
+        return static_cast<std::size_t>(std::max<std::int64_t>(0, position - played() - guard));
+    }
+    std::size_t rewind(std::size_t count) override {
+        position -= static_cast<std::int64_t>(count);
+        return count;
+    }
+    void stop() override {}
+    void wait(int wake_fd, double seconds) override {
+        pollfd wake{wake_fd, POLLIN, 0};
+        ::poll(&wake, 1, static_cast<int>(std::clamp(seconds, 0.0, 0.005) * 1000));
+    }
+
+private:
+    double started = 0;
+};
+
+}  // namespace
+
+// The program thread may queue a tone at any moment, also while the sound
+// thread is between looking for changes and rendering the next block: the
+// tone is then written in from its start by the next look, not taken into
+// that block with its start (already written, as silence) left out.
+TEST(SoundOutput, AToneQueuedWhileABlockIsRenderedIsHeardFromItsStart) {
+    std::vector<float> frames(5 * ClockedCard::rate);
+    auto owned = std::make_unique<ClockedCard>(frames);
+    ClockedCard& card = *owned;
+    const std::int64_t origin_ns = monotonic_ns();
+    auto sound = open_sound_output_with(std::move(owned), origin_ns);
+    std::atomic<std::int64_t> tone_at{-1};  // where the second tone starts on the card (set by the sound thread)
+    card.on_asked = [&](ClockedCard& c) {
+        if (tone_at >= 0 || c.position < ClockedCard::rate / 2) return;
+        // Half a second written: a tone that starts 50 ms before the frame
+        // written next, which the card has not played yet.
+        const double heard = monotonic_seconds() + *c.latency_seconds();
+        const std::int64_t next = schedule_sample_heard_at(*sound, heard);
+        std::int64_t unit = 0;
+        while (sample_of_unit(ClockedCard::rate, unit) < next - ClockedCard::rate / 20)
+            ++unit;
+        tone_at = c.position - (next - sample_of_unit(ClockedCard::rate, unit));
+        sound_tone_queued(*sound, {unit, 1492, 60});
+    };
+    // A first tone starts the stream; it is over before the second.
+    sound_tone_queued(*sound, {100, 2000, 20});
+    const double limit = monotonic_seconds() + 10;
+    while (tone_at < 0 && monotonic_seconds() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GE(tone_at, 0) << "the stream never wrote half a second";
+    finish_sound_output(*sound, false);
+    // From 2 ms into the tone (past its fade-in) for 40 ms: sounding all along.
+    const auto from = static_cast<std::size_t>(tone_at + ClockedCard::rate / 500);
+    const auto silent = std::count(frames.begin() + static_cast<std::ptrdiff_t>(from),
+                                   frames.begin() + static_cast<std::ptrdiff_t>(from + ClockedCard::rate / 25), 0.0f);
+    EXPECT_EQ(silent, 0) << "samples of silence in the tone's first 40 ms";
 }
