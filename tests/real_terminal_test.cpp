@@ -91,6 +91,27 @@ struct Tmux {
     ~Tmux() { tmux("kill-server"); }
 };
 
+// Whether any cell of the pane is underlined, as tmux reports the cells'
+// attributes (colour parameters, 38;5;N and the like, skipped).
+bool pane_has_underline(Tmux& t) {
+    const std::string cells = t.tmux("capture-pane -p -e");
+    static const std::regex sgr("\x1b\\[([0-9;:]*)m");
+    for (auto at = std::sregex_iterator(cells.begin(), cells.end(), sgr); at != std::sregex_iterator(); ++at) {
+        std::vector<int> numbers;
+        std::stringstream parameters((*at)[1].str());
+        for (std::string number; std::getline(parameters, number, ';');)
+            numbers.push_back(number.empty() ? 0 : std::atoi(number.c_str()));
+        for (std::size_t k = 0; k < numbers.size(); ++k) {
+            if (numbers[k] == 38 || numbers[k] == 48 || numbers[k] == 58) {
+                k += k + 1 < numbers.size() && numbers[k + 1] == 2 ? 4 : 2;
+            } else if (numbers[k] == 4) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 TEST(RealTerminal, TitleThenNLeavesAClearedScreenAndTheTerminalAsItWas) {
     Tmux t;
     t.start(DODOVEZE_BINARY);
@@ -916,7 +937,8 @@ TEST(RealTerminal, SuspendedFromAJobControlShellAndBroughtBackWithFg) {
         send_answer(t, "1234 Exa");
         ASSERT_TRUE(t.wait_for_text("1234 Exa")) << t.screen();
         const std::string flags_running = t.tmux("display -p '#{cursor_flag}#{wrap_flag}'");
-        EXPECT_EQ(flags_running.substr(1), "0\n") << "wrap off while the program runs";
+        EXPECT_EQ(flags_running, "00\n") << "wrap off while the program runs, the terminal's cursor hidden";
+        EXPECT_TRUE(pane_has_underline(t)) << "the console's cursor drawn at the entry";
         if (by_key) {
             t.tmux("send-keys C-z");
         } else {
@@ -926,6 +948,7 @@ TEST(RealTerminal, SuspendedFromAJobControlShellAndBroughtBackWithFg) {
         ASSERT_TRUE(t.wait_for_text("Stopped")) << t.screen();
         EXPECT_EQ(t.tmux("display -p '#{cursor_flag}#{wrap_flag}'"), "11\n")
             << "cursor shown and wrap on while suspended";
+        EXPECT_FALSE(pane_has_underline(t)) << "no drawn cursor left on the screen while suspended";
         t.tmux("send-keys -l 'stty -a > during.txt'");
         t.tmux("send-keys Enter");
         ASSERT_TRUE(t.wait_for([&] { return t.directory.read("during.txt").find("-extproc") != std::string::npos; }));
