@@ -658,7 +658,9 @@ TEST(SoundDevices, AnAlsaCardThatRunsDryPlaysTheRestOfTheTuneOnTime) {
                 EXPECT_GE(good[side] * 4, sides[side] * 3) << said;
             }
 #else
-            if (c.behind_plug) EXPECT_GE(good[side] * 4, sides[side] * 3) << said;
+            if (c.behind_plug) {
+                EXPECT_GE(good[side] * 4, sides[side] * 3) << said;
+            }
 #endif
         }
         remove_tree(dir);
