@@ -299,8 +299,13 @@ void stream_tones(SoundOutput& sound, SoundDevice& device) {
         // A device kept full ahead is first written to once it says when a
         // sample written is heard: until then it plays silence, losing nothing.
         if (frames > 0 && (latency || !rewriting)) {
+            // Started again after running dry, the device plays from the first
+            // sample written: only a few milliseconds go first, so that the
+            // time spent rendering does not put the rest of the tune late.
+            std::size_t count = frames;
             if (latency) {
                 follow_the_device(sound, *latency, rewriting, sounded, restarted, next, disagreements, blocks);
+                if (restarted) count = std::min(frames, static_cast<std::size_t>(sound.sample_rate / 200));
                 restarted = false;
             } else if (!next) {
                 next = schedule_sample_heard_at(sound, now);  // the earliest it can be heard
@@ -308,11 +313,12 @@ void stream_tones(SoundOutput& sound, SoundDevice& device) {
             // Without rewriting (or before the first write) every tone queued
             // so far is rendered as it is.
             if (!looked) sound.events_known = sound.written.load(std::memory_order_acquire);
-            render_block(sound, blocks, *next, frames, block);
-            if (!device.write(block.data(), frames)) break;
-            *next += static_cast<std::int64_t>(frames);
+            render_block(sound, blocks, *next, count, block);
+            if (!device.write(block.data(), count)) break;
+            *next += static_cast<std::int64_t>(count);
             sounded = sounded || std::any_of(block.begin(), block.end(), [](float x) { return x != 0.0f; });
-            written += static_cast<std::int64_t>(frames);
+            written += static_cast<std::int64_t>(count);
+            if (count < frames) continue;  // the rest at once
         }
         const double until_idle = last_heard + idle_stop_seconds - now;
         if (frames < wanted || (frames > 0 && !latency && rewriting)) {
