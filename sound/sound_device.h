@@ -37,8 +37,8 @@ public:
     // be, and then everything written must already be decided.
     virtual std::optional<double> rewrite_seconds() const { return std::nullopt; }
     // How many of the frames written last can still be taken back, and
-    // taking them back, so that the next write goes where they began.
-    // Returns the frames taken back: all that were asked for, or none.
+    // taking them back, so that the next write goes where they began
+    // (rewind returns the frames taken back: all that were asked for, or none).
     virtual std::size_t frames_rewindable() { return 0; }
     virtual std::size_t rewind(std::size_t /*frames*/) { return 0; }
     // Whether the stream started again since the last call, after running

@@ -166,13 +166,28 @@ struct WrittenBlocks {
 };
 
 // Renders from the tones looked at so far (events_known), taking them from the ring.
-void render_known(SoundOutput& sound, std::int64_t first_sample, float* out, std::size_t frames);
+void render_known(SoundOutput& sound, std::int64_t first_sample, float* out, std::size_t frames) {
+    std::uint32_t at = sound.read.load(std::memory_order_relaxed);
+    const std::uint32_t end = sound.events_known;
+    for (; at != end; ++at) {
+        const ToneEvent& event = sound.ring[at % sound.ring.size()];
+        if (event.stop) {
+            renderer_stop(sound.renderer, event.unit);
+        } else {
+            renderer_add(sound.renderer, event.tone);
+        }
+    }
+    sound.read.store(at, std::memory_order_release);
+    render_tones(sound.renderer, first_sample, out, frames);
+}
 
-// Renders frames from schedule sample `next` into block, in pieces of 5 ms,
-// each a point that a rewind can go back to.
+// The pieces a stream is rendered in: 5 ms, each a point that a rewind can go back to.
+std::size_t piece_frames(const SoundOutput& sound) { return static_cast<std::size_t>(sound.sample_rate / 200); }
+
+// Renders frames from schedule sample `next` into block, piece by piece.
 void render_block(SoundOutput& sound, WrittenBlocks& blocks, std::int64_t next, std::size_t frames,
                   std::vector<float>& block) {
-    const auto rewind_step = static_cast<std::size_t>(sound.sample_rate / 200);
+    const std::size_t rewind_step = piece_frames(sound);
     block.resize(frames);
     for (std::size_t done = 0; done < frames; done += rewind_step) {
         const std::size_t piece = std::min(rewind_step, frames - done);
@@ -305,7 +320,7 @@ void stream_tones(SoundOutput& sound, SoundDevice& device) {
             std::size_t count = frames;
             if (latency) {
                 follow_the_device(sound, *latency, rewriting, sounded, restarted, next, disagreements, blocks);
-                if (restarted) count = std::min(frames, static_cast<std::size_t>(sound.sample_rate / 200));
+                if (restarted) count = std::min(frames, piece_frames(sound));
                 restarted = false;
             } else if (!next) {
                 next = schedule_sample_heard_at(sound, now);  // the earliest it can be heard
@@ -415,25 +430,6 @@ void render_for_device(SoundOutput& sound, std::int64_t first_sample, float* out
     sound.events_known = sound.written.load(std::memory_order_acquire);
     render_known(sound, first_sample, out, frames);
 }
-
-namespace {
-
-void render_known(SoundOutput& sound, std::int64_t first_sample, float* out, std::size_t frames) {
-    std::uint32_t at = sound.read.load(std::memory_order_relaxed);
-    const std::uint32_t end = sound.events_known;
-    for (; at != end; ++at) {
-        const ToneEvent& event = sound.ring[at % sound.ring.size()];
-        if (event.stop) {
-            renderer_stop(sound.renderer, event.unit);
-        } else {
-            renderer_add(sound.renderer, event.tone);
-        }
-    }
-    sound.read.store(at, std::memory_order_release);
-    render_tones(sound.renderer, first_sample, out, frames);
-}
-
-}  // namespace
 
 void wait_for_sound_device(SoundOutput& sound, double limit_seconds) {
     std::unique_lock lock(sound.mutex);

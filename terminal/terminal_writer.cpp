@@ -11,8 +11,8 @@
 //   ESC [ 0 ; ... m      the colours: 30-37/90-97 and 40-47 (16 colours), 1 for bright
 //                        (8 colours), 38;5;n and 48;5;n (the 256-colour cube),
 //                        38;2;r;g;b and 48;2;r;g;b (direct colour); 5 blink; 7
-//                        reverse (no colours); 4;5 underline and blink (the console's
-//                        cursor, drawn on its cell); ESC [ 0 m plain
+//                        reverse (no colours); 4 underline (the console's cursor,
+//                        drawn on its cell); ESC [ 0 m plain
 //   ESC [ 2 J            erase the window (only in the surround's black, or plain)
 //   ESC [ K              erase the shell's prompt row at the end, plain
 //   ESC [ ? 7 l / h      autowrap off while the program runs / on again at the end
@@ -191,9 +191,11 @@ std::string select_graphic_rendition(ColorMode colors, Look look) {
     const auto attribute = static_cast<std::uint8_t>(look & 0xFF);
     const int foreground = foreground_of(attribute);
     const int background = background_of(attribute);
-    // The console's cursor: an underline in the text colour, blinking.
+    // The console's cursor: an underline in the text colour. It does not
+    // blink: a terminal kept busy may stop turning its blinking cells back
+    // on (xterm does), and the cursor would be gone.
     const bool cursor = (look & cursor_look) != 0;
-    const char* marks = cursor ? ";4;5" : blinks(attribute) ? ";5" : "";
+    const char* marks = cursor ? (blinks(attribute) ? ";4;5" : ";4") : blinks(attribute) ? ";5" : "";
     if (colors == ColorMode::none) {
         return std::string("\x1b[0") + (foreground >= 8 ? ";1" : "") + (background != 0 ? ";7" : "") + marks + "m";
     }

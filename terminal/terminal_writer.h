@@ -22,7 +22,7 @@ struct CursorPlace {
 };
 
 // How a cell is drawn: its attribute, and whether the console's cursor is
-// drawn on it. The console's cursor is an underline that blinks, in the
+// drawn on it. The console's cursor is a steady underline, in the
 // cell's text colour, drawn by the writer itself (the terminal's own cursor
 // stays hidden on that cell, for screen readers and input methods), so it
 // shows in every terminal whatever colour its own cursor has.

@@ -56,7 +56,8 @@ cell_colours() {  # row column [whole|top]
     -format %c histogram:info:- | sed 's/^ *[0-9]*://' | sort
 }
 differs_from() { [[ $(cell_colours "$1" "$2" "${5:-whole}") != $(cell_colours "$3" "$4" "${5:-whole}") ]]; }
-# Blinking: the cell is looked at again until it shows the difference.
+# The cell is looked at again until it shows the difference (the emulator
+# may not have drawn it yet).
 shows_at_some_moment() {  # row column beside_row beside_column
   for _ in $(seq 1 60); do
     seen differs_from "$@" && return 0

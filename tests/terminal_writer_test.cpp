@@ -71,9 +71,9 @@ void expect_same_cells(VirtualTerminal& terminal, const Screen& screen, const Te
             ASSERT_EQ(ansi_fg, expected_fg) << "foreground at " << r << "," << c;
             const int dos_bg = background_of(want.attribute);
             ASSERT_EQ(got.bg.indexed.idx, ((dos_bg & 1) << 2) | (dos_bg & 2) | ((dos_bg & 4) >> 2)) << r << "," << c;
-            // The console's cursor: an underline that blinks, on its cell only.
+            // The console's cursor: an underline, on its cell only.
             const bool cursor = (drawn_cell(screen, r, c).look & cursor_look) != 0;
-            ASSERT_EQ(got.attrs.blink != 0, blinks(want.attribute) || cursor) << r << "," << c;
+            ASSERT_EQ(got.attrs.blink != 0, blinks(want.attribute)) << r << "," << c;
             ASSERT_EQ(got.attrs.underline != 0, cursor) << r << "," << c;
         }
     }
@@ -130,8 +130,8 @@ TEST(TerminalWriter, UpdatesSendOnlyWhatChanged) {
     expect_same_cells(terminal, console.screen);
 }
 
-// The console's cursor is drawn on its cell by the writer (an underline that
-// blinks, in the cell's text colour), wherever the model shows it and only
+// The console's cursor is drawn on its cell by the writer (an underline in
+// the cell's text colour), wherever the model shows it and only
 // there; the terminal's own cursor stays hidden on that cell, and the end
 // takes the drawn one off and shows the terminal's.
 TEST(TerminalWriter, TheConsolesCursorIsDrawnOnItsCellWhileTheModelShowsIt) {
