@@ -229,6 +229,10 @@ void in_csi(KeyDecoder& d, unsigned char byte, std::int64_t now_ms, std::vector<
             d.mouse_bytes_left = 3;
             return;
         }
+        if (byte == 'n' && d.pending == "0") {
+            ++d.status_answers;
+            return;
+        }
         if (!d.overlong) emit_scan(csi_scan(d.pending, static_cast<char>(byte)), out);
     } else if (byte >= 0x20 && byte <= 0x3F) {
         add_parameter_byte(d, byte);

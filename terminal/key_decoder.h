@@ -33,6 +33,9 @@ struct KeyDecoder {
     // one character of that set: its code here, 0 for none.
     bool utf8 = true;
     std::array<std::uint8_t, 128> high_bytes{};
+    // How many status answers (ESC [ 0 n) the terminal has sent: it took
+    // everything written before the request.
+    int status_answers = 0;
 };
 
 void decoder_feed(KeyDecoder& decoder, unsigned char byte, std::int64_t now_ms, std::vector<DecodedKey>& out);

@@ -17,6 +17,7 @@
 
 #include "console/monotonic_clock.h"
 #include "terminal/key_decoder.h"
+#include "terminal/output_pace.h"
 #include "terminal/terminal_signals.h"
 #include "terminal/terminal_writer.h"
 #include "terminal/terminfo.h"
@@ -45,6 +46,9 @@ struct Terminal {
     // A blocked write waits for the terminal until this moment; -1: for as
     // long as nothing ends or suspends the run.
     std::int64_t write_deadline_ns = -1;
+    OutputPace pace;
+    int answers_seen = 0;  // the decoder's count of status answers already given to the pace
+    bool reaction_due = true;  // keys came (or the terminal was taken over) since the last update
 };
 
 namespace {
@@ -63,6 +67,9 @@ timespec* timeout_until(std::int64_t deadline_ns, timespec& timeout) {
 
 // How long a run that a signal ends may still spend on its last bytes.
 constexpr std::int64_t ending_grace_ns = 50'000'000;
+// How long the end of a run, or a suspend, waits for the terminal's answers
+// to status requests still out (on a slow line they come late).
+constexpr std::int64_t answer_wait_at_end_ns = 500'000'000;
 
 void read_size(Terminal& terminal) {
     winsize size{};
@@ -126,10 +133,82 @@ bool send(Terminal& terminal, const std::string& bytes) {
     return true;
 }
 
-// Sends an update of the screen; if it did not all get there, the next one
-// repaints from scratch.
-void send_update(Terminal& terminal, const Screen& screen) {
-    if (!send(terminal, render_update(terminal.writer, screen))) writer_forget(terminal.writer);
+// Reads what the terminal has sent, once, into the decoded keys; the
+// terminal's status answers go to the pace. False when nothing more is
+// there now (or the terminal is gone).
+bool read_once(Terminal& terminal, std::vector<DecodedKey>& keys) {
+    unsigned char bytes[256];
+    ssize_t n = -1;
+    do {
+        n = ::read(terminal.fd, bytes, sizeof bytes);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0 && errno == EAGAIN) {
+        terminal.readable = false;  // all taken; the next wait says when more comes
+        return false;
+    }
+    if (n <= 0) {
+        terminal.hung_up = true;  // end of input, or the terminal failed
+        return false;
+    }
+    const std::int64_t now = now_ms();
+    keys.clear();
+    for (ssize_t i = 0; i < n; ++i)
+        decoder_feed(terminal.decoder, bytes[i], now, keys);
+    terminal.decoded.insert(terminal.decoded.end(), keys.begin(), keys.end());
+    for (; terminal.answers_seen < terminal.decoder.status_answers; ++terminal.answers_seen)
+        pace_answered(terminal.pace, monotonic_ns());
+    if (static_cast<std::size_t>(n) < sizeof bytes) terminal.readable = false;
+    return terminal.readable;
+}
+
+// Keys typed while the size notice shows, or read while an update waits for
+// the terminal's answer, are kept up to this many.
+constexpr std::size_t keys_kept_behind_notice = 4096;
+
+// Sends an update of the screen, at the terminal's pace (paced): while the
+// terminal has not answered for the last one, the update waits and merges
+// into the next, unless it is the first reaction to keys; a request follows
+// it. The last update of a run goes unpaced, with no request. If it did not
+// all get there, the next one repaints from scratch.
+void send_update(Terminal& terminal, const Screen& screen, bool paced) {
+    if (paced) {
+        OutputPace& pace = terminal.pace;
+        pace_give_up_late(pace, monotonic_ns());
+        if (!pace_may_send(pace, terminal.reaction_due) && terminal.readable &&
+            terminal.decoded.size() < keys_kept_behind_notice) {
+            std::vector<DecodedKey> keys;
+            read_once(terminal, keys);  // the answer may have come
+        }
+        if (!pace_may_send(pace, terminal.reaction_due)) {
+            pace.held = true;
+            return;
+        }
+    }
+    std::string bytes = render_update(terminal.writer, screen);
+    terminal.reaction_due = false;
+    terminal.pace.held = false;
+    if (bytes.empty()) return;
+    const bool ask = paced && pace_wants_request(terminal.pace, bytes.size());
+    if (ask) bytes += status_request;
+    if (!send(terminal, bytes)) {
+        writer_forget(terminal.writer);
+        return;
+    }
+    pace_sent(terminal.pace, bytes.size(), ask, monotonic_ns());
+}
+
+// Waits, until the deadline at most, for the terminal's answers to the
+// requests still out, so that none reaches the shell after us; keys read
+// meanwhile are kept.
+void collect_answers(Terminal& terminal, std::int64_t deadline_ns) {
+    std::vector<DecodedKey> keys;
+    while (terminal.pace.unanswered > 0 && !terminal.hung_up && monotonic_ns() < deadline_ns) {
+        if (read_once(terminal, keys)) continue;
+        timespec timeout{};
+        pollfd entry{terminal.fd, POLLIN, 0};
+        if (::ppoll(&entry, 1, timeout_until(deadline_ns, timeout), nullptr) <= 0) return;
+        terminal.readable = true;
+    }
 }
 
 // Gives the terminal its own modes and look back: the last screen stays.
@@ -149,7 +228,12 @@ void take_over(Terminal& terminal) {
     terminal.taken_over = true;
     set_modes(terminal.fd, terminal.raw);
     signal_state.restored = 0;
-    send(terminal, start_sequence());
+    // The terminal is asked at once whether it answers, and how fast.
+    terminal.pace = OutputPace{terminal.pace.answers};
+    terminal.answers_seen = terminal.decoder.status_answers;
+    const std::string start = start_sequence() + (terminal.pace.answers ? status_request : "");
+    if (send(terminal, start)) pace_sent(terminal.pace, start.size(), terminal.pace.answers, monotonic_ns());
+    terminal.reaction_due = true;
     writer_forget(terminal.writer);
     terminal.showing_notice = false;
     signal_state.resized = 1;
@@ -187,6 +271,7 @@ bool wait_for_foreground(Terminal& terminal) {
 // without touching the terminal again.
 void suspend(Terminal& terminal) {
     signal_state.suspend = 0;
+    collect_answers(terminal, monotonic_ns() + answer_wait_at_end_ns);
     terminal.write_deadline_ns = monotonic_ns() + ending_grace_ns;
     give_back(terminal);
     terminal.write_deadline_ns = -1;
@@ -384,16 +469,14 @@ void terminal_show(Terminal& terminal, const Screen& screen) {
     }
     if (terminal.showing_notice) terminal.showing_notice = false;
     writer_fit_window(terminal.writer, terminal.width, terminal.height);
-    send_update(terminal, screen);
+    send_update(terminal, screen, true);
     prepare_restore(terminal.writer, screen);
 }
 
 namespace {
 
-// Keys typed while the size notice shows are kept, up to this many, and
-// taken once the form shows again; a break among them is acted on at once.
-constexpr std::size_t keys_kept_behind_notice = 4096;
-
+// Keys typed while the size notice shows are taken once the form shows
+// again; a break among them is acted on at once.
 bool keeps_keys_back(const Terminal& terminal) { return terminal.showing_notice; }
 
 // Moves decoded keys into the store while it has room; false when some wait.
@@ -406,6 +489,7 @@ bool hand_over(Terminal& terminal, Keyboard& keyboard) {
                 continue;
             }
             keyboard.receive(key->key, true);
+            terminal.reaction_due = true;
             key = keys.erase(key);
         }
         return false;
@@ -414,6 +498,7 @@ bool hand_over(Terminal& terminal, Keyboard& keyboard) {
         const DecodedKey& key = terminal.decoded.front();
         if (!key.is_break && keyboard.type_ahead.full()) return false;
         keyboard.receive(key.key, key.is_break);
+        terminal.reaction_due = true;
         terminal.decoded.pop_front();
     }
     return true;
@@ -429,24 +514,7 @@ void terminal_read_keys(Terminal& terminal, Keyboard& keyboard) {
         return hand_over(terminal, keyboard) ||
                (keeps_keys_back(terminal) && terminal.decoded.size() < keys_kept_behind_notice);
     };
-    while (room() && terminal.readable && !terminal.hung_up) {
-        unsigned char bytes[256];
-        const ssize_t n = ::read(terminal.fd, bytes, sizeof bytes);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno == EAGAIN) {
-            terminal.readable = false;  // all taken; the next wait says when more comes
-            break;
-        }
-        if (n <= 0) {
-            terminal.hung_up = true;  // end of input, or the terminal failed
-            break;
-        }
-        const std::int64_t now = now_ms();
-        keys.clear();
-        for (ssize_t i = 0; i < n; ++i)
-            decoder_feed(terminal.decoder, bytes[i], now, keys);
-        terminal.decoded.insert(terminal.decoded.end(), keys.begin(), keys.end());
-        if (static_cast<std::size_t>(n) < sizeof bytes) terminal.readable = false;
+    while (room() && terminal.readable && !terminal.hung_up && read_once(terminal, keys)) {
     }
     keys.clear();
     decoder_timeout(terminal.decoder, now_ms(), keys);
@@ -457,14 +525,21 @@ void terminal_read_keys(Terminal& terminal, Keyboard& keyboard) {
 void terminal_wait(Terminal& terminal, std::int64_t deadline_ns, bool take_input) {
     if (terminal_pending_end(terminal) != Outcome::ended || signal_state.suspend || signal_state.continued) return;
     std::int64_t deadline = deadline_ns;
+    auto sooner = [&](std::int64_t moment) {
+        if (moment >= 0 && (deadline < 0 || moment < deadline)) deadline = moment;
+    };
     const std::int64_t escape = decoder_deadline(terminal.decoder);
-    if (escape >= 0 && (deadline < 0 || escape * 1000000 < deadline)) deadline = escape * 1000000;
+    if (escape >= 0) sooner(escape * 1000000);
+    // An update waits for the terminal's answer: it is read as soon as it
+    // comes, and the update goes anyway once the answer is given up.
+    const bool answer_awaited = terminal.pace.held && terminal.decoded.size() < keys_kept_behind_notice;
+    if (terminal.pace.held) sooner(pace_deadline(terminal.pace));
     timespec timeout{};
     // With no room for keys, input is not waited for (it would wake us at
     // once, again and again); a hang-up still is.
     if (take_input && !terminal.decoded.empty() && !keeps_keys_back(terminal)) return;  // keys to take at once
     const bool kept_back = keeps_keys_back(terminal) && terminal.decoded.size() < keys_kept_behind_notice;
-    const short input = (take_input && terminal.decoded.empty()) || kept_back ? POLLIN : 0;
+    const short input = (take_input && terminal.decoded.empty()) || kept_back || answer_awaited ? POLLIN : 0;
     pollfd entries[2] = {{terminal.fd, input, 0}, {terminal.wake_pipe[0], POLLIN, 0}};
     ::ppoll(entries, 2, timeout_until(deadline, timeout), nullptr);
     if (entries[1].revents & POLLIN) drain_wake_pipe(terminal);
@@ -501,9 +576,11 @@ std::string close_terminal(Terminal& terminal, const Screen& screen) {
         }
     };
     limit_if_ending();
-    if (!terminal.showing_notice && signal_state.ending != SIGHUP) send_update(terminal, screen);
+    if (!terminal.showing_notice && signal_state.ending != SIGHUP) send_update(terminal, screen, false);
     prepare_restore(terminal.writer, screen);
     limit_if_ending();
+    collect_answers(terminal, terminal.write_deadline_ns >= 0 ? terminal.write_deadline_ns
+                                                              : monotonic_ns() + answer_wait_at_end_ns);
     // Signals wait while the modes and the handlers change hands; one that
     // came meanwhile then takes its default course on a restored terminal.
     const sigset_t endings = ending_signal_set();

@@ -17,6 +17,7 @@
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
+#include <functional>
 #include <sstream>
 #include <sys/wait.h>
 #include <termios.h>
@@ -176,12 +177,24 @@ TEST(RealTerminal, NoTerminalIsOneLineOnStderrAndStatusTwo) {
     EXPECT_NE(output.find("status=2"), std::string::npos) << output;
 }
 
-// The program in a pseudo-terminal of its own; the parent holds the master.
+// The program in a pseudo-terminal of its own; the parent holds the master
+// and, as a terminal does, answers its status requests.
 struct PtyChild {
     int master = -1;
     pid_t pid = -1;
     termios before{};
     std::string seen;
+    std::string tail;  // the end of what was read, where a request may have begun
+    bool answering = true;
+
+    // Takes bytes the program wrote: answers each status request in them.
+    void take(const char* data, std::size_t length) {
+        tail.append(data, length);
+        for (std::size_t at = tail.find("\x1b[5n"); at != std::string::npos; at = tail.find("\x1b[5n", at + 1)) {
+            if (answering) (void)!::write(master, "\x1b[0n", 4);
+        }
+        tail.erase(0, tail.size() > 3 ? tail.size() - 3 : 0);
+    }
 
     // Runs in `directory`, or in the test's own when it is empty, with the
     // environment changed as given (a null value unsets the variable).
@@ -226,6 +239,7 @@ struct PtyChild {
                 const ssize_t n = ::read(master, buffer, sizeof buffer);
                 if (n <= 0) break;
                 seen.append(buffer, static_cast<std::size_t>(n));
+                take(buffer, static_cast<std::size_t>(n));
             }
         }
         return seen.find(text) != std::string::npos;
@@ -693,6 +707,9 @@ TEST(RealTerminal, ATerminalThatStopsReadingBlocksWithoutSpinningAndASignalStill
     // 0: the terminal reads again and is brought up to date.
     for (const int number : {0, SIGTERM, SIGINT, SIGHUP}) {
         PtyChild child;
+        // A terminal that does not answer status requests either: the
+        // program gives up asking and writes on.
+        child.answering = false;
         ASSERT_TRUE(child.read_until("anykey"));
         // Read nothing: the border fills the terminal's buffer and the
         // program then waits to write, however long that takes here.
@@ -720,6 +737,50 @@ TEST(RealTerminal, ATerminalThatStopsReadingBlocksWithoutSpinningAndASignalStill
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == number) << number;
         EXPECT_TRUE(child.termios_restored()) << number;
     }
+}
+
+// A slow line: reads what the program writes at most `bytes_per_second`, as
+// a modem delivers it, answering status requests as a terminal does, until
+// `enough` says so; false after the limit.
+bool read_slowly(PtyChild& child, int bytes_per_second, const std::function<bool()>& enough,
+                 std::chrono::seconds limit = 60s) {
+    const auto start = std::chrono::steady_clock::now();
+    std::size_t taken = 0;
+    while (!enough()) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - start > limit) return false;
+        const auto due =
+            static_cast<std::size_t>(std::chrono::duration<double>(now - start).count() * bytes_per_second);
+        if (due <= taken) {
+            std::this_thread::sleep_for(2ms);
+            continue;
+        }
+        pollfd entry{child.master, POLLIN, 0};
+        if (::poll(&entry, 1, 5) <= 0) continue;
+        char buffer[256];
+        const ssize_t n = ::read(child.master, buffer, std::min(sizeof buffer, due - taken));
+        if (n <= 0) return false;
+        taken += static_cast<std::size_t>(n);
+        child.seen.append(buffer, static_cast<std::size_t>(n));
+        child.take(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+TEST(RealTerminal, ASlowLineIsSentTheNewestScreenNeverABacklog) {
+    // At 960 bytes a second the border alone would need four times the line;
+    // held to the terminal's pace, what reaches the screen after a key is
+    // at most the update already on the line and the key's own reaction.
+    PtyChild child;
+    ASSERT_TRUE(read_slowly(child, 960, [&] { return child.seen.find("anykey") != std::string::npos; }));
+    const std::size_t title_shown = child.seen.size();
+    // Three seconds of border, by the bytes the line has carried.
+    ASSERT_TRUE(read_slowly(child, 960, [&] { return child.seen.size() >= title_shown + 2880; }));
+    const std::size_t key_typed = child.seen.size();
+    (void)!::write(child.master, " ", 1);
+    ASSERT_TRUE(read_slowly(child, 960, [&] { return child.seen.find("Y/N:", key_typed) != std::string::npos; }));
+    const std::size_t behind = child.seen.find("Y/N:", key_typed) - key_typed;
+    EXPECT_LT(behind, 2048u) << "bytes the line carried after the key before its reaction";
 }
 
 }  // namespace
@@ -1089,7 +1150,10 @@ void type_fast(PtyChild& child, const std::string& bytes) {
         if (entry.revents & POLLIN) {
             char buffer[65536];
             const ssize_t n = ::read(child.master, buffer, sizeof buffer);
-            if (n > 0) child.seen.assign(buffer, static_cast<std::size_t>(n));  // only the latest matters
+            if (n > 0) {
+                child.seen.assign(buffer, static_cast<std::size_t>(n));  // only the latest matters
+                child.take(buffer, static_cast<std::size_t>(n));
+            }
         }
         if (entry.revents & POLLOUT) {
             const ssize_t n =

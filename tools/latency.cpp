@@ -11,6 +11,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <string>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -32,6 +33,15 @@ void report(const char* what, std::vector<double> values) {
     std::sort(values.begin(), values.end());
     std::printf("%s: median %.0f us, 99th percentile %.0f us, max %.0f us (%zu samples)\n", what,
                 values[values.size() / 2], values[values.size() * 99 / 100], values.back(), values.size());
+}
+
+// Answers the status requests in what the program wrote, as a terminal does
+// (a request cut in two by a read goes unanswered: the program then carries
+// on after a second).
+void answer_status_requests(int master, const char* data, std::size_t length) {
+    const std::string_view bytes(data, length);
+    for (std::size_t at = bytes.find("\x1b[5n"); at != std::string_view::npos; at = bytes.find("\x1b[5n", at + 1))
+        (void)!write(master, "\x1b[0n", 4);
 }
 
 // In a pseudo-terminal of its own, a child takes the terminal over as the
@@ -72,7 +82,10 @@ void tick_wait_lateness() {
         pollfd entries[2] = {{master, POLLIN, 0}, {results[0], POLLIN, 0}};
         poll(entries, 2, 1000);
         char buffer[8192];
-        if (entries[0].revents & POLLIN) (void)!read(master, buffer, sizeof buffer);
+        if (entries[0].revents & POLLIN) {
+            const ssize_t n = read(master, buffer, sizeof buffer);
+            if (n > 0) answer_status_requests(master, buffer, static_cast<std::size_t>(n));
+        }
         if (entries[1].revents & (POLLIN | POLLHUP)) {
             double value = 0;
             if (read(results[0], &value, sizeof value) != sizeof value) break;
@@ -108,6 +121,7 @@ std::string read_for(int fd, std::chrono::milliseconds limit, const std::string&
             const ssize_t n = read(fd, buffer, sizeof buffer);
             if (n <= 0) break;
             seen.append(buffer, static_cast<std::size_t>(n));
+            answer_status_requests(fd, buffer, static_cast<std::size_t>(n));
         }
     }
     return seen;

@@ -1,0 +1,50 @@
+#pragma once
+// Keeps the program's output at the pace the terminal takes it. A pseudo-
+// terminal says nothing of how fast its reader goes (its output queue reads
+// as empty and it stays writable for tens of kilobytes), so the terminal is
+// asked: a status request (ESC [ 5 n) sent after an update is answered
+// (ESC [ 0 n) once the terminal has taken everything before it. While an
+// answer is awaited, updates wait and merge into the next, so a slow line
+// always gets the newest screen, never a backlog; the reaction to a key goes
+// at once, once. Times come in as arguments, so it is testable without a
+// clock.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace dodoveze {
+
+struct OutputPace {
+    bool answers = true;  // false once a request went unanswered before any answer: write freely
+    bool answered_once = false;
+    int unanswered = 0;  // requests sent and not yet answered (at most two)
+    std::array<std::int64_t, 2> asked_ns{};  // when each unanswered request was sent, oldest first
+    std::array<std::size_t, 2> bytes_ahead{};  // bytes sent before each since the previous one
+    std::size_t since_request = 0;  // bytes sent since the last request (or the last answer)
+    // On a fast line (the last answer came quickly) a request goes only
+    // after this many bytes without one, so a local terminal is asked about
+    // once a second; else with every update.
+    std::size_t bytes_between_requests = 0;
+    bool held = false;  // an update is waiting for an answer
+};
+
+// The bytes of a status request and of its answer.
+constexpr const char* status_request = "\x1b[5n";
+
+// Whether an update may be sent now; after_keys: it shows the reaction to
+// keys that arrived since the last update (that one may pass one awaited
+// answer).
+bool pace_may_send(const OutputPace& pace, bool after_keys);
+// Whether a request should follow an update of this many bytes.
+bool pace_wants_request(const OutputPace& pace, std::size_t bytes);
+// An update of `bytes` (request included, if any) was sent at now_ns.
+void pace_sent(OutputPace& pace, std::size_t bytes, bool with_request, std::int64_t now_ns);
+// The terminal answered a request at now_ns.
+void pace_answered(OutputPace& pace, std::int64_t now_ns);
+// The moment the oldest unanswered request is given up, or -1.
+std::int64_t pace_deadline(const OutputPace& pace);
+// Gives up requests past their deadline: a terminal that never answered is
+// then written to freely; one that did is asked again with the next update.
+void pace_give_up_late(OutputPace& pace, std::int64_t now_ns);
+
+}  // namespace dodoveze

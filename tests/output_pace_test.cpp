@@ -1,0 +1,90 @@
+// The output's pace, on a virtual clock: what the terminal's answers (or
+// their absence) let through.
+#include <gtest/gtest.h>
+
+#include "terminal/key_decoder.h"
+#include "terminal/output_pace.h"
+
+namespace {
+
+using namespace dodoveze;
+
+constexpr std::int64_t ms = 1'000'000;
+
+// A pace that has asked at the start (16 bytes) and sent the first screen
+// past that request, as taking the terminal over does.
+OutputPace started(std::int64_t at = 0) {
+    OutputPace pace;
+    pace_sent(pace, 16, true, at);
+    EXPECT_TRUE(pace_may_send(pace, true)) << "the first screen goes at once";
+    pace_sent(pace, 3000, pace_wants_request(pace, 3000), at);
+    return pace;
+}
+
+TEST(OutputPace, UpdatesWaitForTheAnswerAndAKeysReactionPassesOnlyOne) {
+    OutputPace pace = started();
+    EXPECT_FALSE(pace_may_send(pace, false)) << "a border frame waits behind two requests";
+    EXPECT_FALSE(pace_may_send(pace, true)) << "a key's reaction too, behind two";
+    pace_answered(pace, 20 * ms);
+    EXPECT_FALSE(pace_may_send(pace, false));
+    EXPECT_TRUE(pace_may_send(pace, true)) << "a key's reaction passes one awaited answer";
+    pace_answered(pace, 3200 * ms);  // 3000 bytes in 3.2 s: a slow line
+    EXPECT_TRUE(pace_may_send(pace, false));
+    EXPECT_TRUE(pace_wants_request(pace, 200)) << "on a slow line every update is followed by a request";
+}
+
+TEST(OutputPace, OnAFastLineARequestGoesOnlyEveryFewKilobytes) {
+    OutputPace pace = started();
+    pace_answered(pace, 0);
+    pace_answered(pace, 1 * ms);  // 3000 bytes in a millisecond
+    std::size_t sent_without = 0;
+    while (!pace_wants_request(pace, 232)) {
+        ASSERT_TRUE(pace_may_send(pace, false));
+        pace_sent(pace, 232, false, 2 * ms);
+        sent_without += 232;
+    }
+    EXPECT_GE(sent_without, 1500u);
+    EXPECT_LE(sent_without, 2048u);
+    pace_sent(pace, 232, true, 3 * ms);
+    EXPECT_FALSE(pace_may_send(pace, false)) << "the next request is awaited again";
+    pace_answered(pace, 60 * ms);  // 2280 bytes in 57 ms: the line is slow now
+    EXPECT_TRUE(pace_wants_request(pace, 232));
+}
+
+TEST(OutputPace, ATerminalThatNeverAnswersIsWrittenToFreelyAfterASecond) {
+    OutputPace pace = started();
+    const std::int64_t deadline = pace_deadline(pace);
+    EXPECT_GE(deadline, 1000 * ms);
+    EXPECT_LE(deadline, 1100 * ms) << "the start request had 16 bytes ahead";
+    pace_give_up_late(pace, deadline - 1);
+    EXPECT_FALSE(pace_may_send(pace, false));
+    pace_give_up_late(pace, deadline);
+    EXPECT_TRUE(pace_may_send(pace, false));
+    EXPECT_FALSE(pace_wants_request(pace, 232)) << "no more requests";
+    EXPECT_EQ(pace_deadline(pace), -1);
+}
+
+TEST(OutputPace, ARequestLostAfterAnswersIsGivenUpAndTheNextUpdateAsksAgain) {
+    OutputPace pace = started();
+    pace_answered(pace, 5 * ms);
+    pace_answered(pace, 3100 * ms);
+    pace_sent(pace, 240, true, 3200 * ms);
+    const std::int64_t deadline = pace_deadline(pace);
+    EXPECT_EQ(deadline, 3200 * ms + 1000 * ms + 1000 * ms) << "a second, and 240 bytes at 240 a second";
+    pace_give_up_late(pace, deadline);
+    EXPECT_TRUE(pace_may_send(pace, false));
+    EXPECT_TRUE(pace_wants_request(pace, 232)) << "the terminal answered before: it is asked again";
+}
+
+TEST(OutputPace, TheDecoderCountsStatusAnswersAndTypesNothingForThem) {
+    KeyDecoder decoder;
+    std::vector<DecodedKey> keys;
+    for (const char c : std::string("a\x1b[0nb\x1b[0n\x1b[5n"))
+        decoder_feed(decoder, static_cast<unsigned char>(c), 0, keys);
+    EXPECT_EQ(decoder.status_answers, 2);
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].key, "a");
+    EXPECT_EQ(keys[1].key, "b");
+}
+
+}  // namespace
