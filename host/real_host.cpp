@@ -38,8 +38,7 @@ void RealHost::wait(Keyboard& keyboard, std::int64_t deadline, bool) {
         }
         return;
     }
-    terminal_wait(*terminal_, deadline == no_deadline ? -1 : origin_ns_ + cycles_to_ns(deadline),
-                  !keyboard.type_ahead.full());
+    terminal_wait(*terminal_, deadline == no_deadline ? -1 : origin_ns_ + cycles_to_ns(deadline), keyboard);
 }
 
 void RealHost::tone_queued(const ScheduledTone& tone) {

@@ -7,7 +7,7 @@ namespace {
 // An answer that shows the terminal taking at least this many bytes a
 // second marks a fast line: 16 times what the title's border needs.
 constexpr std::int64_t fast_line_bytes_per_second = 65536;
-constexpr std::size_t fast_line_bytes_between_requests = 2048;
+constexpr std::size_t fast_line_bytes_between_requests = 4096;
 // A request is given up after a second, and the time its bytes ahead need
 // at 240 bytes a second (a 2400-baud modem).
 constexpr std::int64_t answer_grace_ns = 1'000'000'000;
@@ -49,8 +49,8 @@ void pace_answered(OutputPace& pace, std::int64_t now_ns) {
     pace.asked_ns[0] = pace.asked_ns[1];
     pace.bytes_ahead[0] = pace.bytes_ahead[1];
     --pace.unanswered;
-    const bool fast = took_ns <= 0 || static_cast<std::int64_t>(bytes) * 1'000'000'000 / took_ns >=
-                                          fast_line_bytes_per_second;
+    const bool fast =
+        took_ns <= 0 || static_cast<std::int64_t>(bytes) * 1'000'000'000 / took_ns >= fast_line_bytes_per_second;
     pace.bytes_between_requests = fast ? fast_line_bytes_between_requests : 0;
 }
 

@@ -42,6 +42,8 @@ struct Terminal {
     // Keys decoded from bytes already read that the full store had no room
     // for; they go in first, in the order typed.
     std::deque<DecodedKey> decoded;
+    std::vector<DecodedKey> scratch;  // the keys of one byte, on their way
+    std::array<unsigned char, 65536> input{};  // one read of the terminal
     bool job_control = false;  // Ctrl+Z suspends: the shell can bring us back
     // A blocked write waits for the terminal until this moment; -1: for as
     // long as nothing ends or suspends the run.
@@ -133,14 +135,31 @@ bool send(Terminal& terminal, const std::string& bytes) {
     return true;
 }
 
-// Reads what the terminal has sent, once, into the decoded keys; the
-// terminal's status answers go to the pace. False when nothing more is
-// there now (or the terminal is gone).
-bool read_once(Terminal& terminal, std::vector<DecodedKey>& keys) {
-    unsigned char bytes[256];
+bool keeps_keys_back(const Terminal& terminal) { return terminal.showing_notice; }
+
+// The decoded keys of one byte: into the store when it is given and nothing
+// waits before them, else behind the keys that wait.
+void deliver(Terminal& terminal, Keyboard* keyboard) {
+    for (DecodedKey& key : terminal.scratch) {
+        if (keyboard != nullptr && terminal.decoded.empty() && !keeps_keys_back(terminal) &&
+            (key.is_break || !keyboard->type_ahead.full())) {
+            keyboard->receive(key.key, key.is_break);
+            terminal.reaction_due = true;
+        } else {
+            terminal.decoded.push_back(std::move(key));
+        }
+    }
+    terminal.scratch.clear();
+}
+
+// Reads what the terminal has sent, at most `limit` bytes, once, and decodes
+// it (with one reading of the clock); the terminal's status answers go to the
+// pace. False when nothing more is there now (or the terminal is gone).
+bool read_once(Terminal& terminal, Keyboard* keyboard, std::size_t limit) {
+    const std::size_t wanted = std::min(limit, terminal.input.size());
     ssize_t n = -1;
     do {
-        n = ::read(terminal.fd, bytes, sizeof bytes);
+        n = ::read(terminal.fd, terminal.input.data(), wanted);
     } while (n < 0 && errno == EINTR);
     if (n < 0 && errno == EAGAIN) {
         terminal.readable = false;  // all taken; the next wait says when more comes
@@ -151,15 +170,19 @@ bool read_once(Terminal& terminal, std::vector<DecodedKey>& keys) {
         return false;
     }
     const std::int64_t now = now_ms();
-    keys.clear();
-    for (ssize_t i = 0; i < n; ++i)
-        decoder_feed(terminal.decoder, bytes[i], now, keys);
-    terminal.decoded.insert(terminal.decoded.end(), keys.begin(), keys.end());
+    for (ssize_t i = 0; i < n; ++i) {
+        decoder_feed(terminal.decoder, terminal.input[static_cast<std::size_t>(i)], now, terminal.scratch);
+        deliver(terminal, keyboard);
+    }
     for (; terminal.answers_seen < terminal.decoder.status_answers; ++terminal.answers_seen)
         pace_answered(terminal.pace, monotonic_ns());
-    if (static_cast<std::size_t>(n) < sizeof bytes) terminal.readable = false;
+    if (static_cast<std::size_t>(n) < wanted) terminal.readable = false;
     return terminal.readable;
 }
+
+// A read of the terminal while an update or the end of the run waits for the
+// terminal's answer: a few keys, kept for later.
+constexpr std::size_t small_read = 256;
 
 // Keys typed while the size notice shows, or read while an update waits for
 // the terminal's answer, are kept up to this many.
@@ -176,8 +199,7 @@ void send_update(Terminal& terminal, const Screen& screen, bool paced) {
         pace_give_up_late(pace, monotonic_ns());
         if (!pace_may_send(pace, terminal.reaction_due) && terminal.readable &&
             terminal.decoded.size() < keys_kept_behind_notice) {
-            std::vector<DecodedKey> keys;
-            read_once(terminal, keys);  // the answer may have come
+            read_once(terminal, nullptr, small_read);  // the answer may have come
         }
         if (!pace_may_send(pace, terminal.reaction_due)) {
             pace.held = true;
@@ -201,9 +223,8 @@ void send_update(Terminal& terminal, const Screen& screen, bool paced) {
 // requests still out, so that none reaches the shell after us; keys read
 // meanwhile are kept.
 void collect_answers(Terminal& terminal, std::int64_t deadline_ns) {
-    std::vector<DecodedKey> keys;
     while (terminal.pace.unanswered > 0 && !terminal.hung_up && monotonic_ns() < deadline_ns) {
-        if (read_once(terminal, keys)) continue;
+        if (read_once(terminal, nullptr, small_read)) continue;
         timespec timeout{};
         pollfd entry{terminal.fd, POLLIN, 0};
         if (::ppoll(&entry, 1, timeout_until(deadline_ns, timeout), nullptr) <= 0) return;
@@ -477,8 +498,6 @@ namespace {
 
 // Keys typed while the size notice shows are taken once the form shows
 // again; a break among them is acted on at once.
-bool keeps_keys_back(const Terminal& terminal) { return terminal.showing_notice; }
-
 // Moves decoded keys into the store while it has room; false when some wait.
 bool hand_over(Terminal& terminal, Keyboard& keyboard) {
     if (keeps_keys_back(terminal)) {
@@ -506,23 +525,37 @@ bool hand_over(Terminal& terminal, Keyboard& keyboard) {
 
 }  // namespace
 
-void terminal_read_keys(Terminal& terminal, Keyboard& keyboard) {
-    std::vector<DecodedKey> keys;
-    // Only as much is read as the store can take: the rest of a paste stays
-    // in the kernel's buffer until there is room.
-    auto room = [&] {
-        return hand_over(terminal, keyboard) ||
-               (keeps_keys_back(terminal) && terminal.decoded.size() < keys_kept_behind_notice);
-    };
-    while (room() && terminal.readable && !terminal.hung_up && read_once(terminal, keys)) {
+namespace {
+
+// Only as much is read as the store can take (no byte is less than a key),
+// and only once it has room for a good block: the rest of a paste stays in
+// the kernel's buffer meanwhile. Behind the notice, as many as are kept.
+std::size_t read_limit(const Terminal& terminal, const Keyboard& keyboard) {
+    if (keeps_keys_back(terminal)) {
+        return terminal.decoded.size() < keys_kept_behind_notice ? keys_kept_behind_notice - terminal.decoded.size()
+                                                                 : 0;
     }
-    keys.clear();
-    decoder_timeout(terminal.decoder, now_ms(), keys);
-    terminal.decoded.insert(terminal.decoded.end(), keys.begin(), keys.end());
+    if (!terminal.decoded.empty()) return 0;
+    const std::size_t room = KeyStore::capacity - keyboard.type_ahead.size();
+    return room >= KeyStore::capacity / 4 ? room : 0;
+}
+
+}  // namespace
+
+void terminal_read_keys(Terminal& terminal, Keyboard& keyboard) {
+    hand_over(terminal, keyboard);
+    for (std::size_t limit = read_limit(terminal, keyboard); limit > 0 && terminal.readable && !terminal.hung_up;
+         limit = read_limit(terminal, keyboard)) {
+        if (!read_once(terminal, &keyboard, limit)) break;
+    }
+    if (decoder_deadline(terminal.decoder) >= 0) {
+        decoder_timeout(terminal.decoder, now_ms(), terminal.scratch);
+        deliver(terminal, &keyboard);
+    }
     hand_over(terminal, keyboard);
 }
 
-void terminal_wait(Terminal& terminal, std::int64_t deadline_ns, bool take_input) {
+void terminal_wait(Terminal& terminal, std::int64_t deadline_ns, const Keyboard& keyboard) {
     if (terminal_pending_end(terminal) != Outcome::ended || signal_state.suspend || signal_state.continued) return;
     std::int64_t deadline = deadline_ns;
     auto sooner = [&](std::int64_t moment) {
@@ -535,11 +568,12 @@ void terminal_wait(Terminal& terminal, std::int64_t deadline_ns, bool take_input
     const bool answer_awaited = terminal.pace.held && terminal.decoded.size() < keys_kept_behind_notice;
     if (terminal.pace.held) sooner(pace_deadline(terminal.pace));
     timespec timeout{};
+    if (!keyboard.type_ahead.full() && !terminal.decoded.empty() && !keeps_keys_back(terminal)) {
+        return;  // keys to take at once
+    }
     // With no room for keys, input is not waited for (it would wake us at
     // once, again and again); a hang-up still is.
-    if (take_input && !terminal.decoded.empty() && !keeps_keys_back(terminal)) return;  // keys to take at once
-    const bool kept_back = keeps_keys_back(terminal) && terminal.decoded.size() < keys_kept_behind_notice;
-    const short input = (take_input && terminal.decoded.empty()) || kept_back || answer_awaited ? POLLIN : 0;
+    const short input = read_limit(terminal, keyboard) > 0 || answer_awaited ? POLLIN : 0;
     pollfd entries[2] = {{terminal.fd, input, 0}, {terminal.wake_pipe[0], POLLIN, 0}};
     ::ppoll(entries, 2, timeout_until(deadline, timeout), nullptr);
     if (entries[1].revents & POLLIN) drain_wake_pipe(terminal);

@@ -29,9 +29,9 @@ OpenedTerminal open_terminal();
 void terminal_show(Terminal& terminal, const Screen& screen);
 // Takes whatever the terminal has sent into the type-ahead store, without waiting.
 void terminal_read_keys(Terminal& terminal, Keyboard& keyboard);
-// Sleeps until input (if take_input: the store has room), a signal, or the
+// Sleeps until input (if the store has room for it), a signal, or the
 // monotonic deadline (-1: none).
-void terminal_wait(Terminal& terminal, std::int64_t deadline_ns, bool take_input);
+void terminal_wait(Terminal& terminal, std::int64_t deadline_ns, const Keyboard& keyboard);
 // stopped or hang_up when the run must end now; ended otherwise.
 Outcome terminal_pending_end(const Terminal& terminal);
 // The signal that ended the run (SIGHUP for a terminal gone), or 0.

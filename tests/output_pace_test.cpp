@@ -43,11 +43,11 @@ TEST(OutputPace, OnAFastLineARequestGoesOnlyEveryFewKilobytes) {
         pace_sent(pace, 232, false, 2 * ms);
         sent_without += 232;
     }
-    EXPECT_GE(sent_without, 1500u);
-    EXPECT_LE(sent_without, 2048u);
+    EXPECT_GE(sent_without, 3500u);
+    EXPECT_LE(sent_without, 4096u);
     pace_sent(pace, 232, true, 3 * ms);
     EXPECT_FALSE(pace_may_send(pace, false)) << "the next request is awaited again";
-    pace_answered(pace, 60 * ms);  // 2280 bytes in 57 ms: the line is slow now
+    pace_answered(pace, 100 * ms);  // some 4000 bytes in 97 ms: the line is slow now
     EXPECT_TRUE(pace_wants_request(pace, 232));
 }
 
