@@ -193,6 +193,39 @@ void updates_against_the_floor(benchmark::State& state) {
 }
 BENCHMARK(updates_against_the_floor)->Iterations(1);
 
+// Bytes of each page change (page 1 to 2, ..., 9 to 10) and of the
+// completion screen after page 10, sent as blanks and erased where the
+// terminal's erase fills with the background.
+void page_changes_with_and_without_erase(benchmark::State& state) {
+    for (auto _ : state) {
+        for (const bool erase : {false, true}) {
+            HeadlessHost host;
+            Console console(host);
+            TerminalWriter writer;
+            writer.erase_in_background = erase;
+            draw_page_header(console, 1);
+            const std::size_t repaint = render_update(writer, console.screen).size();
+            const std::string suffix = erase ? "_erasing" : "_blanks";
+            state.counters["repaint" + suffix] = static_cast<double>(repaint);
+            std::size_t total = 0;
+            for (int page = 2; page <= 10; ++page) {
+                draw_page_header(console, page);
+                const std::size_t bytes = render_update(writer, console.screen).size();
+                state.counters["page" + std::to_string(page) + suffix] = static_cast<double>(bytes);
+                total += bytes;
+            }
+            try {
+                show_completion_screen(console);  // waits for a key the host does not have
+            } catch (...) {
+            }
+            const std::size_t completion = render_update(writer, console.screen).size();
+            state.counters["completion" + suffix] = static_cast<double>(completion);
+            state.counters["pages_total" + suffix] = static_cast<double>(total);
+        }
+    }
+}
+BENCHMARK(page_changes_with_and_without_erase)->Iterations(1);
+
 void full_repaint(benchmark::State& state) {
     HeadlessHost host;
     Console console(host);

@@ -21,6 +21,8 @@ wait_for() {  # pane text [seconds]
   echo "timed out waiting for '$2'" >&2; return 1
 }
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# Nanoseconds of CPU a process has used, all its threads (the scheduler's own count).
+cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ n += $1 } END { print n }'; }
 # Percent of one core used by pid over the next $2 seconds.
 cpu_percent() {
   local before after
@@ -85,14 +87,41 @@ wait_for idle:paste "ALIAS:"
 paste_pid=$(program_pid idle:paste dodoveze)
 head -c 1048576 /dev/zero | tr '\0' a > "$work/paste.txt"
 paste_peak_before=$(awk '/VmHWM/ { print $2 }' "/proc/$paste_pid/status")
-paste_ticks_before=$(cpu_ticks "$paste_pid")
+paste_ns_before=$(cpu_ns "$paste_pid")
 t load-buffer -b paste "$work/paste.txt"
 t paste-buffer -t idle:paste -b paste
 t send-keys -t idle:paste Enter
 wait_for idle:paste "NODE-ID" 60
-paste_ticks=$(( $(cpu_ticks "$paste_pid") - paste_ticks_before ))
+paste_ns=$(( $(cpu_ns "$paste_pid") - paste_ns_before ))
 paste_growth=$(( $(awk '/VmHWM/ { print $2 }' "/proc/$paste_pid/status") - paste_peak_before ))
-paste_us_per_byte=$(awk -v t="$paste_ticks" -v hz="$hz" 'BEGIN { printf "%.2f", t / hz * 1e6 / 1048576 }')
+paste_us_per_byte=$(awk -v t="$paste_ns" 'BEGIN { printf "%.4f", t / 1e3 / 1048576 }')
+
+# The floor for the paste: a program that only reads the same bytes, raw, in
+# 64 KiB blocks, until the Enter after them.
+cat > "$work/reader.c" <<'C'
+#include <termios.h>
+#include <unistd.h>
+int main(void) {
+  struct termios t; tcgetattr(0, &t); cfmakeraw(&t); tcsetattr(0, TCSANOW, &t);
+  static char block[65536];
+  (void)!write(1, "READY\r\n", 7);
+  for (;;) {
+    ssize_t n = read(0, block, sizeof block);
+    if (n <= 0) return 1;
+    for (ssize_t i = 0; i < n; ++i) if (block[i] == '\r') { (void)!write(1, "DONE\r\n", 6); for (;;) pause(); }
+  }
+}
+C
+cc -O2 -o "$work/reader" "$work/reader.c"
+t new-window -t idle -n reader -c "$work" "$work/reader"
+wait_for idle:reader "READY"
+reader_pid=$(t display -p -t idle:reader '#{pane_pid}')
+reader_ns_before=$(cpu_ns "$reader_pid")
+t paste-buffer -t idle:reader -b paste
+t send-keys -t idle:reader Enter
+wait_for idle:reader "DONE" 60
+reader_ns=$(( $(cpu_ns "$reader_pid") - reader_ns_before ))
+reader_us_per_byte=$(awk -v t="$reader_ns" 'BEGIN { printf "%.4f", t / 1e3 / 1048576 }')
 
 # System calls per border frame, if strace is there.
 syscalls="(strace not installed)"
@@ -148,4 +177,5 @@ busy-polling reference:          ${busy}% (5 s)
 ncurses border, same frames:     ${ncurses_border} (10 s)
 system calls per border frame:   ${syscalls}
 1 MB pasted into an answer:      ${paste_us_per_byte} us of CPU per byte, peak memory +${paste_growth} KiB
+the same paste only read (floor): ${reader_us_per_byte} us of CPU per byte
 REPORT

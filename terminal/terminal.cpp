@@ -407,10 +407,11 @@ termios raw_modes(const termios& saved, bool job_control) {
 }
 
 // What the environment says of the terminal: its colours (TERM, COLORTERM,
-// NO_COLOR), the locale's character set, and how long a lone Esc waits
+// NO_COLOR), whether its erase fills with the current background, the locale's character set, and how long a lone Esc waits
 // (ESCDELAY, in milliseconds).
 void read_environment(Terminal& terminal, const char* term) {
     terminal.writer.colors = color_mode_from_environment(term, std::getenv("COLORTERM"), std::getenv("NO_COLOR"));
+    terminal.writer.erase_in_background = term != nullptr && terminal_erases_in_background(term);
     // A locale without UTF-8: what is shown is plain ASCII, what is typed is
     // read in the locale's character set.
     decoder_use_locale(terminal.decoder);

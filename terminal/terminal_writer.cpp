@@ -14,7 +14,10 @@
 //                        reverse (no colours); 4 underline (the console's cursor,
 //                        drawn on its cell); ESC [ 0 m plain
 //   ESC [ 2 J            erase the window (only in the surround's black, or plain)
-//   ESC [ K              erase the shell's prompt row at the end, plain
+//   ESC [ K              erase the shell's prompt row at the end, plain; and, where the
+//                        terminal's erase fills with the current background, the rest
+//   ESC [ n X            of a row, or n cells, that are blanks in that background
+//   ESC [ 5 n            (terminal.cpp) a status request: the answer says all before it is shown
 //   ESC [ ? 7 l / h      autowrap off while the program runs / on again at the end
 //   ESC [ ? 25 l / h     the terminal's cursor hidden while the program runs / shown at the end
 //
@@ -169,6 +172,67 @@ void move_cursor_to(TerminalWriter& writer, const Screen& screen, int row, int c
     writer.cursor = CursorPlace{row, column};
 }
 
+// The background of a cell that shows as a blank (no cursor drawn on it), or -1.
+int blank_background(const DrawnCell& cell) {
+    if ((cell.code != ' ' && cell.code != 0) || (cell.look & cursor_look) != 0) return -1;
+    return background_of(static_cast<std::uint8_t>(cell.look & 0xFF));
+}
+
+// Whether a cell the terminal shows needs sending again: blanks look the same
+// in any foreground, so after an erase only their background counts.
+bool shows_as(const TerminalWriter& writer, const DrawnCell& shown, const DrawnCell& wanted) {
+    if (shown == wanted) return true;
+    if (!writer.erase_in_background || writer.colors == ColorMode::none) return false;
+    const int background = blank_background(wanted);
+    return background >= 0 && blank_background(shown) == background;
+}
+
+int digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
+
+// At a changed blank (row, column): erases the run of blanks of its
+// background that starts there, to the row's end (ESC [ K) or for n cells
+// (ESC [ n X), when that is shorter than sending the changed ones among them.
+// The cursor stays where it is. False when sending is shorter.
+bool erase_run(TerminalWriter& writer, const Screen& screen, int row, int column, bool at_right_edge,
+               std::string& out) {
+    const DrawnCell first = drawn_cell(screen, row, column);
+    const int background = blank_background(first);
+    if (!writer.erase_in_background || writer.colors == ColorMode::none || background < 0) return false;
+    int end = column;
+    while (end < screen_columns && blank_background(drawn_cell(screen, row, end + 1)) == background)
+        ++end;
+    // What sending costs: a byte a changed blank, a short move over a gap.
+    int sending = 0;
+    int gap = 0;
+    for (int c = column; c <= end; ++c) {
+        if (shows_as(writer, writer.shown[index_of(row, c)], drawn_cell(screen, row, c))) {
+            ++gap;
+            continue;
+        }
+        sending += 1 + std::min(gap, 4);
+        gap = 0;
+    }
+    // EL erases to the window's edge: only where that is the console's, or
+    // the surround's black.
+    const bool to_row_end = end == screen_columns && (at_right_edge || background == 0);
+    bool changes_after = false;
+    for (int c = end + 1; c <= screen_columns && !changes_after; ++c)
+        changes_after = !shows_as(writer, writer.shown[index_of(row, c)], drawn_cell(screen, row, c));
+    const int erasing = to_row_end ? 3 : 3 + digits(end - column + 1) + (changes_after ? 4 : 0);
+    if (erasing >= sending) return false;
+    move_cursor_to(writer, screen, row, column, out);
+    if (!writer.attribute || (*writer.attribute & cursor_look) != 0 ||
+        background_of(static_cast<std::uint8_t>(*writer.attribute & 0xFF)) != background) {
+        out += select_graphic_rendition(writer.colors, first.look);
+        writer.attribute = first.look;
+    }
+    const int last = to_row_end ? screen_columns : end;
+    out += to_row_end ? "\x1b[K" : "\x1b[" + std::to_string(end - column + 1) + "X";
+    for (int c = column; c <= last; ++c)
+        writer.shown[index_of(row, c)] = DrawnCell{32, *writer.attribute};
+    return true;
+}
+
 }  // namespace
 
 ColorMode color_mode_from_environment(const char* term, const char* colorterm, const char* no_color) {
@@ -267,7 +331,18 @@ void writer_fit_window(TerminalWriter& writer, int columns, int rows) {
 
 std::string render_update(TerminalWriter& writer, const Screen& screen) {
     std::string out;
-    const bool repaint = !writer.shown_valid;
+    bool repaint = !writer.shown_valid;
+    if (repaint && writer.erase_in_background && writer.colors != ColorMode::none) {
+        // The whole window erased in black: from there on, only what is not
+        // a black blank is sent.
+        const Look black = make_attribute(7, 0);
+        out += select_graphic_rendition(writer.colors, black) + "\x1b[2J";
+        writer.attribute = black;
+        writer.cursor.reset();
+        writer.shown.fill(DrawnCell{32, black});
+        writer.shown_valid = true;
+        repaint = false;
+    }
     if (repaint) {
         if (writer.window_columns > screen_columns || writer.window_rows > writer.rows_shown) {
             // The window round the console is black, as a monitor's bezel.
@@ -287,7 +362,8 @@ std::string render_update(TerminalWriter& writer, const Screen& screen) {
     for (int r = 1; r <= writer.rows_shown; ++r) {
         for (int c = 1; c <= screen_columns; ++c) {
             const DrawnCell cell = drawn_cell(screen, r, c);
-            if (!repaint && writer.shown[index_of(r, c)] == cell) continue;
+            if (!repaint && shows_as(writer, writer.shown[index_of(r, c)], cell)) continue;
+            if (!repaint && erase_run(writer, screen, r, c, at_right_edge, out)) continue;
             move_cursor_to(writer, screen, r, c, out);
             if (writer.attribute != cell.look) {
                 out += select_graphic_rendition(writer.colors, cell.look);

@@ -46,6 +46,9 @@ struct TerminalWriter {
     int left = 0;  // columns of the window left of it
     int rows_shown = screen_rows;
     bool ascii = false;  // plain ASCII stand-ins for the glyphs (a locale without UTF-8)
+    // The terminal's erase fills with the current background: runs of blanks
+    // are erased where that is shorter than sending them.
+    bool erase_in_background = false;
     std::array<DrawnCell, screen_rows * screen_columns> shown{};
     bool shown_valid = false;  // false: the next update repaints everything
     std::optional<CursorPlace> cursor;  // where the terminal's cursor is, when known

@@ -1,6 +1,6 @@
 // What the terminal's description (its compiled terminfo entry) says it can
-// do: only whether it places the cursor with the ANSI sequences the writer
-// sends. The entry is read directly, as the few bytes needed do not warrant
+// do: whether it places the cursor with the ANSI sequences the writer
+// sends, and whether its erase fills with the current background. The entry is read directly, as the few bytes needed do not warrant
 // a terminal library.
 #include "terminal/terminfo.h"
 
@@ -20,6 +20,7 @@ namespace {
 constexpr int legacy_magic = 0432;
 constexpr int extended_magic = 01036;  // 32-bit numbers
 constexpr int hard_copy_boolean = 7;  // hc
+constexpr int back_colour_erase_boolean = 28;  // bce
 constexpr int cursor_address_string = 10;  // cup
 
 int short_at(const std::string& bytes, std::size_t at) {
@@ -60,7 +61,21 @@ std::string entry_of(const std::string& name) {
     return {};
 }
 
+// A boolean capability of a compiled entry; false when it is not there.
+bool boolean_of(const std::string& bytes, int index) {
+    const int magic = short_at(bytes, 0);
+    const int names = short_at(bytes, 2);
+    const int booleans = short_at(bytes, 4);
+    if ((magic != legacy_magic && magic != extended_magic) || names < 0 || booleans <= index) return false;
+    const std::size_t at = 12 + static_cast<std::size_t>(names) + static_cast<std::size_t>(index);
+    return at < bytes.size() && bytes[at] == 1;
+}
+
 }  // namespace
+
+bool terminal_erases_in_background(const std::string& term) {
+    return boolean_of(entry_of(term), back_colour_erase_boolean);
+}
 
 TerminalAbility terminal_ability(const std::string& term) {
     const std::string bytes = entry_of(term);
@@ -72,10 +87,8 @@ TerminalAbility terminal_ability(const std::string& term) {
     const int strings = short_at(bytes, 8);
     const int table = short_at(bytes, 10);
     if (names < 0 || booleans < 0 || numbers < 0 || strings < 0 || table < 0) return TerminalAbility::unknown;
-    std::size_t at = 12 + static_cast<std::size_t>(names);
-    const bool hard_copy =
-        booleans > hard_copy_boolean && at + hard_copy_boolean < bytes.size() && bytes[at + hard_copy_boolean] == 1;
-    at += static_cast<std::size_t>(booleans);
+    const bool hard_copy = boolean_of(bytes, hard_copy_boolean);
+    std::size_t at = 12 + static_cast<std::size_t>(names) + static_cast<std::size_t>(booleans);
     if (at % 2 != 0) ++at;
     at += static_cast<std::size_t>(numbers) * (magic == extended_magic ? 4 : 2);
     const std::size_t offsets = at;

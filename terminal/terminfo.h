@@ -11,5 +11,8 @@ enum class TerminalAbility {
 };
 
 TerminalAbility terminal_ability(const std::string& term);
+// Whether erasing fills with the current background colour (bce), so that a
+// run of blanks can be erased instead of sent; false when not known.
+bool terminal_erases_in_background(const std::string& term);
 
 }  // namespace dodoveze

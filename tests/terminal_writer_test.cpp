@@ -63,18 +63,22 @@ void expect_same_cells(VirtualTerminal& terminal, const Screen& screen, const Te
             std::string glyph = got.chars[0] == 0 ? " " : utf8_of(got.chars[0]);
             const std::string expected(want.code == 0 ? std::string_view(" ") : glyph_utf8(want.code));
             ASSERT_EQ(glyph, expected) << "glyph at " << r << "," << c;
+            // The console's cursor: an underline, on its cell only.
+            const bool cursor = (drawn_cell(screen, r, c).look & cursor_look) != 0;
+            ASSERT_EQ(got.attrs.underline != 0, cursor) << r << "," << c;
+            const int dos_bg = background_of(want.attribute);
+            ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&got.bg)) << r << "," << c;
+            ASSERT_EQ(got.bg.indexed.idx, ((dos_bg & 1) << 2) | (dos_bg & 2) | ((dos_bg & 4) >> 2)) << r << "," << c;
+            // A blank erased in its background shows the same in any
+            // foreground, blinking or not.
+            if (place.erase_in_background && !cursor && expected == " ") continue;
             ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&got.fg)) << r << "," << c;
             const int ansi_fg = got.fg.indexed.idx;
             const int dos_fg = foreground_of(want.attribute);
             // DOS blue (1) is ANSI 4 and DOS red (4) is ANSI 1.
             const int expected_fg = (dos_fg & 8) | ((dos_fg & 1) << 2) | (dos_fg & 2) | ((dos_fg & 4) >> 2);
             ASSERT_EQ(ansi_fg, expected_fg) << "foreground at " << r << "," << c;
-            const int dos_bg = background_of(want.attribute);
-            ASSERT_EQ(got.bg.indexed.idx, ((dos_bg & 1) << 2) | (dos_bg & 2) | ((dos_bg & 4) >> 2)) << r << "," << c;
-            // The console's cursor: an underline, on its cell only.
-            const bool cursor = (drawn_cell(screen, r, c).look & cursor_look) != 0;
             ASSERT_EQ(got.attrs.blink != 0, blinks(want.attribute)) << r << "," << c;
-            ASSERT_EQ(got.attrs.underline != 0, cursor) << r << "," << c;
         }
     }
 }
@@ -276,16 +280,28 @@ void expect_black_surround(VirtualTerminal& terminal, const TerminalWriter& plac
     }
 }
 
-class TerminalWriterInAWindow : public ::testing::TestWithParam<std::pair<int, int>> {};
+// A window's size, and whether the terminal's erase fills with the current
+// background (the writer then erases runs of blanks).
+struct WindowCase {
+    int columns;
+    int rows;
+    bool erase;
+};
+
+class TerminalWriterInAWindow : public ::testing::TestWithParam<WindowCase> {};
 
 INSTANTIATE_TEST_SUITE_P(Windows, TerminalWriterInAWindow,
-                         ::testing::Values(std::pair{80, 25}, std::pair{81, 25}, std::pair{120, 40}, std::pair{80, 24}),
+                         ::testing::Values(WindowCase{80, 25, false}, WindowCase{81, 25, false},
+                                           WindowCase{120, 40, false}, WindowCase{80, 24, false},
+                                           WindowCase{80, 25, true}, WindowCase{81, 25, true},
+                                           WindowCase{120, 40, true}, WindowCase{80, 24, true}),
                          [](const auto& info) {
-                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                             return std::to_string(info.param.columns) + "x" + std::to_string(info.param.rows) +
+                                    (info.param.erase ? "Erasing" : "");
                          });
 
 TEST_P(TerminalWriterInAWindow, RandomChangesShowExactlyWhicheverWayTheCursorGoes) {
-    const auto [columns, rows] = GetParam();
+    const auto [columns, rows, erase] = GetParam();
     // Scattered cells, runs, whole rows, edges and the last column, in a few
     // attributes, so that every kind of move and every resend is taken; in a
     // window of 24 rows, row 25 stays blank.
@@ -297,6 +313,7 @@ TEST_P(TerminalWriterInAWindow, RandomChangesShowExactlyWhicheverWayTheCursorGoe
     const std::uint8_t codes[] = {' ', '$', 'a', 'Z', 0xCD, 0xBA, 0xC9, 0xB0, 0xFF, 0x01};
     Screen screen;
     TerminalWriter writer;
+    writer.erase_in_background = erase;
     writer_fit_window(writer, columns, rows);
     VirtualTerminal terminal(rows, columns);
     terminal.feed(start_sequence());
@@ -308,8 +325,9 @@ TEST_P(TerminalWriterInAWindow, RandomChangesShowExactlyWhicheverWayTheCursorGoe
             const int first = 1 + pick(screen_columns);
             const int length = pick(4) == 0 ? screen_columns : 1 + pick(6);
             const std::uint8_t attribute = attributes[pick(pick(3) == 0 ? 4 : 1)];
+            const bool blanks = pick(3) == 0;  // a stretch cleared, as a page change does
             for (int c = first; c <= std::min(screen_columns, first + length - 1); ++c) {
-                screen.at(row, c) = Cell{codes[pick(10)], attribute};
+                screen.at(row, c) = Cell{blanks ? std::uint8_t{' '} : codes[pick(10)], attribute};
             }
         }
         screen.cursor_visible = pick(3) != 0;
@@ -327,6 +345,10 @@ TEST_P(TerminalWriterInAWindow, RandomChangesShowExactlyWhicheverWayTheCursorGoe
             EXPECT_EQ(terminal.cursor().row, screen.row - 1 + writer.top);
             EXPECT_EQ(terminal.cursor().col, screen.column - 1 + writer.left);
         }
+    }
+    if (erase) {
+        EXPECT_TRUE(std::regex_search(sent, std::regex("\x1b\\[K"))) << "a row's end erased";
+        EXPECT_TRUE(std::regex_search(sent, std::regex("\x1b\\[[0-9]+X"))) << "cells erased";
     }
     if (writer.left > 0) return;  // the ways below are those of a console at the window's left
     // Every way of moving was taken somewhere.

@@ -110,10 +110,10 @@ void reaction_at(const char* binary, int rate, int seconds) {
     // what the program had written before the key.
     const double own = static_cast<double>(line.taken) - static_cast<double>(written);
     const double own_time = own / rate;
-    std::printf("%5d B/s, key after %2d s: reaction on the screen after %.3f s; backlog at the key %ld B; "
-                "its own %.0f B need %.3f s (1.5 x that + one 232-byte frame: %.3f s)\n",
-                rate, seconds, took, written - static_cast<long>(read_then), own, own_time,
-                1.5 * own_time + 232.0 / rate);
+    std::printf(
+        "%5d B/s, key after %2d s: reaction on the screen after %.3f s; backlog at the key %ld B; "
+        "its own %.0f B need %.3f s (1.5 x that + one 232-byte frame: %.3f s)\n",
+        rate, seconds, took, written - static_cast<long>(read_then), own, own_time, 1.5 * own_time + 232.0 / rate);
 }
 
 void border_writes(const char* binary, int rate) {
