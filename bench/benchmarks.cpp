@@ -4,7 +4,17 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <clocale>
+#include <cstdio>
+#include <cwchar>
 #include <map>
+#include <numeric>
+#include <tuple>
+#include <vector>
+
+#ifdef DODOVEZE_BENCH_NCURSES
+#include <curses.h>
+#endif
 
 #include "console/console.h"
 #include "console/cp437.h"
@@ -14,12 +24,17 @@
 #include "screens/page_header.h"
 #include "screens/title.h"
 #include "tests/headless_host.h"
+#include "tests/worked_example.h"
 #include "tune/player.h"
 
 using namespace dodoveze;
+using namespace std::string_literals;
 using dodoveze::testing::HeadlessHost;
 
 namespace {
+
+// DOS colour numbers put blue in bit 0 and red in bit 2; ANSI the other way round.
+[[maybe_unused]] short ansi_of(int dos) { return static_cast<short>(((dos & 1) << 2) | (dos & 2) | ((dos & 4) >> 2)); }
 
 // The closing tune's schedule, as a run makes it.
 std::vector<ScheduledTone> tune_schedule() { return closing_tune_schedule(0); }
@@ -58,63 +73,208 @@ void print_text_and_zone_tab(benchmark::State& state) {
 BENCHMARK(print_text_and_zone_tab);
 
 // The fewest bytes that bring a terminal from what `before` has shown to
-// `screen`, by dynamic programming over the changed cells in screen order:
-// between two of them the cursor takes the cheapest move of the writer's
-// cost model, or every cell between is sent again in its own attribute;
-// the state is the attribute current after each cell.
-std::size_t floor_bytes(const TerminalWriter& before, const Screen& screen) {
-    auto glyph = [&](const DrawnCell& cell) { return glyph_bytes(before, cell.code).size(); };
-    auto sgr = [&](int look) { return select_graphic_rendition(before.colors, static_cast<Look>(look)).size(); };
-    // The state's attribute, -1 while the terminal's is not known.
-    std::map<int, std::size_t> costs = {{before.attribute ? *before.attribute : -1, 0}};
-    // Row 0: where the cursor is, is not known.
-    int row = before.cursor ? before.cursor->row : 0;
-    int column = before.cursor ? before.cursor->column : 0;
-    TerminalWriter probe = before;
+// `screen`, by dynamic programming over the changed cells in screen order.
+// At each changed cell the cursor takes the cheapest move of the writer's
+// cost model and the cell is sent, or the cells between are sent again in
+// their own attributes; where the writer erases, a changed blank may also
+// start an erase of any stretch of the blanks of its background that follow
+// (ESC [ n X, the cursor staying), or of the rest of the row (ESC [ K). The
+// state is the attribute current and where the cursor is.
+std::size_t floor_after(TerminalWriter probe, const Screen& screen) {
+    auto glyph = [&](const DrawnCell& cell) { return glyph_bytes(probe, cell.code).size(); };
+    auto sgr = [&](int look) { return select_graphic_rendition(probe.colors, static_cast<Look>(look)).size(); };
+    const bool erasing = probe.erase_in_background && probe.colors != ColorMode::none;
+    // Rows from which down every cell is a blank of one background: -1 where not.
+    std::array<int, screen_rows + 2> blank_below{};
+    blank_below[screen_rows + 1] = -2;  // any background
+    for (int r = screen_rows; r >= 1; --r) {
+        int background = blank_background(drawn_cell(screen, r, 1));
+        for (int c = 2; c <= screen_columns && background >= 0; ++c)
+            if (blank_background(drawn_cell(screen, r, c)) != background) background = -1;
+        const int below = blank_below[static_cast<std::size_t>(r + 1)];
+        blank_below[static_cast<std::size_t>(r)] =
+            background >= 0 && (below == -2 || below == background) ? background : -1;
+    }
+    struct Place {
+        int row, column;
+    };
+    std::vector<Place> changed;
     for (int r = 1; r <= screen_rows; ++r) {
         for (int c = 1; c <= screen_columns; ++c) {
-            const DrawnCell cell = drawn_cell(screen, r, c);
-            if (before.shown_valid && before.shown[static_cast<std::size_t>((r - 1) * screen_columns + c - 1)] == cell)
+            if (probe.shown_valid &&
+                cell_shows_as(probe, probe.shown[static_cast<std::size_t>((r - 1) * screen_columns + c - 1)],
+                              drawn_cell(screen, r, c)))
                 continue;
-            std::map<int, std::size_t> next;
-            auto relax = [&](int attribute, std::size_t cost) {
-                auto [at, fresh] = next.emplace(attribute, cost);
-                if (!fresh && cost < at->second) at->second = cost;
-            };
-            for (const auto& [attribute, cost] : costs) {
-                probe.cursor = row == 0 ? std::nullopt : std::optional<CursorPlace>(CursorPlace{row, column});
-                probe.attribute = attribute < 0 ? std::nullopt : std::optional<Look>(attribute);
-                const std::size_t move = row == r && column == c ? 0 : cursor_move(probe, screen, r, c).size();
-                relax(cell.look, cost + move + (attribute == cell.look ? 0 : sgr(cell.look)) + glyph(cell));
-                if (row == r && column > 0 && column < c) {
-                    std::size_t bytes = 0;
-                    int current = attribute;
-                    for (int k = column; k <= c; ++k) {
-                        const DrawnCell between = drawn_cell(screen, r, k);
-                        if (between.look != current) bytes += sgr(current = between.look);
-                        bytes += glyph(between);
-                    }
-                    relax(current, cost + bytes);
+            changed.push_back({r, c});
+        }
+    }
+    // A state: attribute (-1 unknown), cursor row (0 unknown) and column.
+    using State = std::tuple<int, int, int>;
+    std::vector<std::map<State, std::size_t>> states(changed.size() + 1);
+    auto relax = [](std::map<State, std::size_t>& at, State state, std::size_t cost) {
+        auto [where, fresh] = at.emplace(state, cost);
+        if (!fresh && cost < where->second) where->second = cost;
+    };
+    auto move_cost = [&](int attribute, int row, int column, int r, int c) -> std::size_t {
+        if (row == r && column == c) return 0;
+        probe.cursor = row == 0 ? std::nullopt : std::optional<CursorPlace>(CursorPlace{row, column});
+        probe.attribute = attribute < 0 ? std::nullopt : std::optional<Look>(static_cast<Look>(attribute));
+        return cursor_move(probe, screen, r, c).size();
+    };
+    states[0][{probe.attribute ? *probe.attribute : -1, probe.cursor ? probe.cursor->row : 0,
+               probe.cursor ? probe.cursor->column : 0}] = 0;
+    for (std::size_t i = 0; i < changed.size(); ++i) {
+        const auto [r, c] = changed[i];
+        const DrawnCell cell = drawn_cell(screen, r, c);
+        const int background = erasing ? blank_background(cell) : -1;
+        int run_end = c;
+        while (background >= 0 && run_end < screen_columns &&
+               blank_background(drawn_cell(screen, r, run_end + 1)) == background)
+            ++run_end;
+        for (const auto& [state, cost] : states[i]) {
+            const auto [attribute, row, column] = state;
+            const std::size_t move = move_cost(attribute, row, column, r, c);
+            relax(states[i + 1], {cell.look, r, std::min(c + 1, screen_columns)},
+                  cost + move + (attribute == cell.look ? 0 : sgr(cell.look)) + glyph(cell));
+            if (row == r && column > 0 && column < c) {
+                std::size_t bytes = 0;
+                int current = attribute;
+                for (int k = column; k <= c; ++k) {
+                    const DrawnCell between = drawn_cell(screen, r, k);
+                    if (between.look != current) bytes += sgr(current = between.look);
+                    bytes += glyph(between);
                 }
+                relax(states[i + 1], {current, r, std::min(c + 1, screen_columns)}, cost + bytes);
             }
-            costs = next;
-            row = r;
-            column = std::min(c + 1, screen_columns);
+            if (background < 0) continue;
+            const bool keeps = attribute >= 0 && (attribute & cursor_look) == 0 &&
+                               background_of(static_cast<std::uint8_t>(attribute & 0xFF)) == background;
+            const int erase_look = keeps ? attribute : cell.look;
+            const std::size_t setup = cost + move + (keeps ? 0 : sgr(cell.look));
+            std::size_t next = i + 1;
+            for (int end = c; end <= run_end; ++end) {
+                while (next < changed.size() && changed[next].row == r && changed[next].column <= end)
+                    ++next;
+                const std::string count = std::to_string(end - c + 1);
+                relax(states[next], {erase_look, r, c}, setup + 3 + count.size());
+                if (end == screen_columns) relax(states[next], {erase_look, r, c}, setup + 3);
+            }
+            const int below = blank_below[static_cast<std::size_t>(r + 1)];
+            if (run_end == screen_columns && (below == -2 || below == background))
+                relax(states.back(), {erase_look, r, c}, setup + 3);  // ESC [ J
         }
     }
     std::size_t best = SIZE_MAX;
-    for (const auto& [attribute, cost] : costs) {
+    for (const auto& [state, cost] : states.back()) {
+        const auto [attribute, row, column] = state;
         std::size_t total = cost;
-        if (screen.cursor_visible && (row != screen.row || column != screen.column)) {
-            probe.cursor = row == 0 ? std::nullopt : std::optional<CursorPlace>(CursorPlace{row, column});
-            probe.attribute = attribute < 0 ? std::nullopt : std::optional<Look>(attribute);
-            total += cursor_move(probe, screen, screen.row, screen.column).size();
-        }
+        if (screen.cursor_visible) total += move_cost(attribute, row, column, screen.row, screen.column);
         best = std::min(best, total);
     }
-    if (before.cursor_visible != false) best += 6;  // the terminal's own cursor hidden
+    if (probe.cursor_visible != false) best += 6;  // the terminal's own cursor hidden
     return best;
 }
+
+// The floor from what `before` has shown, a repaint starting from a window
+// erased in black where the writer erases, and any scroll of whole rows
+// tried first.
+std::size_t floor_bytes(const TerminalWriter& before, const Screen& screen) {
+    TerminalWriter probe = before;
+    const bool erasing = before.erase_in_background && before.colors != ColorMode::none;
+    const Look black = make_attribute(7, 0);
+    const std::size_t black_sgr = select_graphic_rendition(before.colors, black).size();
+    std::size_t prefix = 0;
+    if (!before.shown_valid && erasing) {
+        prefix = black_sgr + 4;
+        probe.shown.fill(DrawnCell{32, black});
+        probe.shown_valid = true;
+        probe.attribute = black;
+        probe.cursor.reset();
+    }
+    std::size_t best = floor_after(probe, screen);
+    if (!erasing || !probe.shown_valid) return prefix + best;
+    for (int shift = 1; shift < screen_rows; ++shift) {
+        TerminalWriter scrolled = probe;
+        std::copy(probe.shown.begin() + shift * screen_columns, probe.shown.end(), scrolled.shown.begin());
+        std::fill(scrolled.shown.end() - shift * screen_columns, scrolled.shown.end(), DrawnCell{32, black});
+        scrolled.attribute = black;
+        scrolled.cursor = CursorPlace{1, 1};
+        const std::size_t scroll = (probe.attribute == black ? 0 : black_sgr) + ("\x1b[1;25r\x1b[25H\x1b[r"s).size() +
+                                   static_cast<std::size_t>(shift);
+        best = std::min(best, scroll + floor_after(scrolled, screen));
+    }
+    return prefix + best;
+}
+
+// Every screen a whole run of the worked example shows, each one as the
+// program brings the terminal up to date with it (repeats left out).
+std::vector<Screen> worked_example_screens() {
+    dodoveze::testing::Headless run;
+    std::vector<Screen> screens;
+    run.host.shown = [&](const Screen& screen) {
+        if (screens.empty() || screens.back().cells != screen.cells || screens.back().row != screen.row ||
+            screens.back().column != screen.column || screens.back().cursor_visible != screen.cursor_visible)
+            screens.push_back(screen);
+    };
+    dodoveze::testing::start_form(run);
+    dodoveze::testing::type_worked_example(run);
+    run.key(" ");
+    run.start();
+    return screens;
+}
+
+#ifdef DODOVEZE_BENCH_NCURSES
+// What ncurses sends to bring an xterm-256color terminal through the same
+// screens, one refresh each: the bytes of each.
+std::vector<std::size_t> ncurses_bytes(const std::vector<Screen>& screens) {
+    ::setenv("LINES", "25", 1);
+    ::setenv("COLUMNS", "80", 1);
+    std::setlocale(LC_ALL, "C.UTF-8");
+    FILE* out = std::tmpfile();
+    FILE* in = std::fopen("/dev/null", "r");
+    SCREEN* terminal = newterm("xterm-256color", out, in);
+    set_term(terminal);
+    start_color();
+    std::map<int, short> pairs;
+    auto pair_of = [&](int foreground, int background) {
+        const int key = foreground * 8 + background;
+        auto [at, fresh] = pairs.emplace(key, static_cast<short>(pairs.size() + 1));
+        if (fresh)
+            init_pair(at->second, static_cast<short>((foreground & 8) | ansi_of(foreground & 7)),
+                      static_cast<short>(ansi_of(background)));
+        return at->second;
+    };
+    std::vector<std::size_t> bytes;
+    long sent = 0;
+    for (const Screen& screen : screens) {
+        for (int r = 1; r <= screen_rows; ++r) {
+            for (int c = 1; c <= screen_columns; ++c) {
+                const Cell& cell = screen.at(r, c);
+                const std::string_view utf8 = glyph_utf8(cell.code == 0 ? 32 : cell.code);
+                wchar_t wide[2] = {0, 0};
+                std::mbstate_t state{};
+                std::mbrtowc(&wide[0], utf8.data(), utf8.size(), &state);
+                cchar_t character;
+                const short pair = pair_of(foreground_of(cell.attribute), background_of(cell.attribute));
+                setcchar(&character, wide, blinks(cell.attribute) ? A_BLINK : A_NORMAL, pair, nullptr);
+                mvadd_wch(r - 1, c - 1, &character);
+            }
+        }
+        curs_set(screen.cursor_visible ? 1 : 0);
+        move(screen.row - 1, screen.column - 1);
+        refresh();
+        std::fflush(out);
+        const long now = std::ftell(out);
+        bytes.push_back(static_cast<std::size_t>(now - sent));
+        sent = now;
+    }
+    endwin();
+    delscreen(terminal);
+    std::fclose(out);
+    std::fclose(in);
+    return bytes;
+}
+#endif
 
 // Sends each change through the writer and reports bytes, floor and ratio.
 struct UpdateMeasure {
@@ -225,6 +385,61 @@ void page_changes_with_and_without_erase(benchmark::State& state) {
     }
 }
 BENCHMARK(page_changes_with_and_without_erase)->Iterations(1);
+
+// The bytes of a whole run of the worked example, screen by screen: the
+// writer sending blanks and erasing them, against the floor, in 16 colours
+// (as ncurses sends them) and in the 256-colour table; and ncurses for the
+// same screens, where it is installed. The large updates (page changes, the
+// completion screen, the end) are listed one by one.
+void whole_run_against_the_floor_and_ncurses(benchmark::State& state) {
+    const std::vector<Screen> screens = worked_example_screens();
+    for (auto _ : state) {
+        struct Way {
+            std::string name;
+            ColorMode colors;
+            bool erase;
+            std::vector<std::size_t> bytes, floor;
+        };
+        std::vector<Way> ways = {{"sixteen_blanks", ColorMode::sixteen, false, {}, {}},
+                                 {"sixteen_erasing", ColorMode::sixteen, true, {}, {}},
+                                 {"cube256_erasing", ColorMode::cube256, true, {}, {}}};
+        for (Way& way : ways) {
+            TerminalWriter writer;
+            writer.colors = way.colors;
+            writer.erase_in_background = way.erase;
+            for (const Screen& screen : screens) {
+                way.floor.push_back(floor_bytes(writer, screen));
+                way.bytes.push_back(render_update(writer, screen).size());
+            }
+            auto sum = [](const std::vector<std::size_t>& v) {
+                return static_cast<double>(std::accumulate(v.begin(), v.end(), std::size_t{0}));
+            };
+            state.counters["run_" + way.name] = sum(way.bytes);
+            state.counters["run_" + way.name + "_floor"] = sum(way.floor);
+        }
+#ifdef DODOVEZE_BENCH_NCURSES
+        const std::vector<std::size_t> reference = ncurses_bytes(screens);
+        state.counters["run_ncurses"] =
+            static_cast<double>(std::accumulate(reference.begin(), reference.end(), std::size_t{0}));
+#endif
+        // The large updates, as sending blanks makes them.
+        int large = 0;
+        for (std::size_t i = 0; i < screens.size(); ++i) {
+            if (ways[0].bytes[i] < 600) continue;
+            ++large;
+            const std::string label = "large" + std::string(large < 10 ? "0" : "") + std::to_string(large) + "_";
+            for (const Way& way : ways) {
+                state.counters[label + way.name] = static_cast<double>(way.bytes[i]);
+                state.counters[label + way.name + "_floor"] = static_cast<double>(way.floor[i]);
+            }
+#ifdef DODOVEZE_BENCH_NCURSES
+            state.counters[label + "ncurses"] = static_cast<double>(reference[i]);
+#endif
+        }
+        state.counters["screens"] = static_cast<double>(screens.size());
+    }
+}
+BENCHMARK(whole_run_against_the_floor_and_ncurses)->Iterations(1);
 
 void full_repaint(benchmark::State& state) {
     HeadlessHost host;

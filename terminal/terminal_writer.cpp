@@ -15,8 +15,10 @@
 //                        drawn on its cell); ESC [ 0 m plain
 //   ESC [ 2 J            erase the window (only in the surround's black, or plain)
 //   ESC [ K              erase the shell's prompt row at the end, plain; and, where the
-//                        terminal's erase fills with the current background, the rest
-//   ESC [ n X            of a row, or n cells, that are blanks in that background
+//   ESC [ J              terminal's erase fills with the current background, the rest
+//   ESC [ n X            of a row, of the window, or n cells, that are blanks in it
+//   ESC [ t ; b r        the console's rows as the scrolling region, LF at its last row to
+//   ESC [ r              scroll them (where erase fills with the background), then the whole window again
 //   ESC [ 5 n            (terminal.cpp) a status request: the answer says all before it is shown
 //   ESC [ ? 7 l / h      autowrap off while the program runs / on again at the end
 //   ESC [ ? 25 l / h     the terminal's cursor hidden while the program runs / shown at the end
@@ -172,25 +174,27 @@ void move_cursor_to(TerminalWriter& writer, const Screen& screen, int row, int c
     writer.cursor = CursorPlace{row, column};
 }
 
-// The background of a cell that shows as a blank (no cursor drawn on it), or -1.
+}  // namespace
+
 int blank_background(const DrawnCell& cell) {
     if ((cell.code != ' ' && cell.code != 0) || (cell.look & cursor_look) != 0) return -1;
     return background_of(static_cast<std::uint8_t>(cell.look & 0xFF));
 }
 
-// Whether a cell the terminal shows needs sending again: blanks look the same
-// in any foreground, so after an erase only their background counts.
-bool shows_as(const TerminalWriter& writer, const DrawnCell& shown, const DrawnCell& wanted) {
+bool cell_shows_as(const TerminalWriter& writer, const DrawnCell& shown, const DrawnCell& wanted) {
     if (shown == wanted) return true;
     if (!writer.erase_in_background || writer.colors == ColorMode::none) return false;
     const int background = blank_background(wanted);
     return background >= 0 && blank_background(shown) == background;
 }
 
+namespace {
+
 int digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
 
 // At a changed blank (row, column): erases the run of blanks of its
-// background that starts there, to the row's end (ESC [ K) or for n cells
+// background that starts there, to the window's end (ESC [ J) when every row
+// below is blank in it too, to the row's end (ESC [ K) or for n cells
 // (ESC [ n X), when that is shorter than sending the changed ones among them.
 // The cursor stays where it is. False when sending is shorter.
 bool erase_run(TerminalWriter& writer, const Screen& screen, int row, int column, bool at_right_edge,
@@ -205,7 +209,7 @@ bool erase_run(TerminalWriter& writer, const Screen& screen, int row, int column
     int sending = 0;
     int gap = 0;
     for (int c = column; c <= end; ++c) {
-        if (shows_as(writer, writer.shown[index_of(row, c)], drawn_cell(screen, row, c))) {
+        if (cell_shows_as(writer, writer.shown[index_of(row, c)], drawn_cell(screen, row, c))) {
             ++gap;
             continue;
         }
@@ -217,9 +221,22 @@ bool erase_run(TerminalWriter& writer, const Screen& screen, int row, int column
     const bool to_row_end = end == screen_columns && (at_right_edge || background == 0);
     bool changes_after = false;
     for (int c = end + 1; c <= screen_columns && !changes_after; ++c)
-        changes_after = !shows_as(writer, writer.shown[index_of(row, c)], drawn_cell(screen, row, c));
+        changes_after = !cell_shows_as(writer, writer.shown[index_of(row, c)], drawn_cell(screen, row, c));
+    // ED erases the rows below to the window's end: only where those are
+    // the console's, or the surround's black.
+    bool below_blank =
+        to_row_end && (background == 0 || (at_right_edge && writer.top + writer.rows_shown >= writer.window_rows));
+    bool changes_below = false;
+    for (int r = row + 1; r <= writer.rows_shown && below_blank; ++r) {
+        for (int c = 1; c <= screen_columns && below_blank; ++c) {
+            const DrawnCell wanted = drawn_cell(screen, r, c);
+            below_blank = blank_background(wanted) == background;
+            changes_below = changes_below || !cell_shows_as(writer, writer.shown[index_of(r, c)], wanted);
+        }
+    }
+    const bool to_window_end = below_blank && changes_below;
     const int erasing = to_row_end ? 3 : 3 + digits(end - column + 1) + (changes_after ? 4 : 0);
-    if (erasing >= sending) return false;
+    if (erasing >= sending && !to_window_end) return false;
     move_cursor_to(writer, screen, row, column, out);
     if (!writer.attribute || (*writer.attribute & cursor_look) != 0 ||
         background_of(static_cast<std::uint8_t>(*writer.attribute & 0xFF)) != background) {
@@ -227,10 +244,81 @@ bool erase_run(TerminalWriter& writer, const Screen& screen, int row, int column
         writer.attribute = first.look;
     }
     const int last = to_row_end ? screen_columns : end;
-    out += to_row_end ? "\x1b[K" : "\x1b[" + std::to_string(end - column + 1) + "X";
+    out += to_window_end ? "\x1b[J" : to_row_end ? "\x1b[K" : "\x1b[" + std::to_string(end - column + 1) + "X";
     for (int c = column; c <= last; ++c)
         writer.shown[index_of(row, c)] = DrawnCell{32, *writer.attribute};
+    for (int r = row + 1; to_window_end && r <= writer.rows_shown; ++r) {
+        for (int c = 1; c <= screen_columns; ++c)
+            writer.shown[index_of(r, c)] = DrawnCell{32, *writer.attribute};
+    }
     return true;
+}
+
+// A row as it looks: blanks by their background alone.
+std::uint64_t row_look(const TerminalWriter& writer, const DrawnCell* cells) {
+    std::uint64_t hash = 1469598103934665603ULL;
+    for (int c = 0; c < screen_columns; ++c) {
+        const int background = writer.erase_in_background ? blank_background(cells[c]) : -1;
+        const std::uint32_t look = background >= 0 ? 0x10000u | static_cast<std::uint32_t>(background)
+                                                   : static_cast<std::uint32_t>(cells[c].code) << 16 | cells[c].look;
+        hash = (hash ^ look) * 1099511628211ULL;
+    }
+    return hash;
+}
+
+// Where the screen has moved up by whole rows (the console scrolls as it
+// prints past its last row), scrolls the terminal the same way first, when
+// that leaves fewer cells to send: the console's rows made the scrolling
+// region, line feeds at its last row, the rows that come in erased in black.
+void scroll_if_shorter(TerminalWriter& writer, const Screen& screen, std::string& out) {
+    const int rows = writer.rows_shown;
+    std::array<std::uint64_t, screen_rows> shown{};
+    std::array<std::uint64_t, screen_rows> wanted{};
+    std::array<DrawnCell, screen_columns> row{};
+    for (int r = 1; r <= rows; ++r) {
+        shown[static_cast<std::size_t>(r - 1)] = row_look(writer, &writer.shown[index_of(r, 1)]);
+        for (int c = 1; c <= screen_columns; ++c)
+            row[static_cast<std::size_t>(c - 1)] = drawn_cell(screen, r, c);
+        wanted[static_cast<std::size_t>(r - 1)] = row_look(writer, row.data());
+    }
+    // Rows already right, and rows that would be right after each shift.
+    auto matching = [&](int shift) {
+        int n = 0;
+        for (int r = 0; r + shift < rows; ++r)
+            n += shown[static_cast<std::size_t>(r + shift)] == wanted[static_cast<std::size_t>(r)];
+        return n;
+    };
+    const int already = matching(0);
+    int best = 0;
+    int best_rows = already;
+    for (int shift = 1; shift < rows; ++shift) {
+        if (const int n = matching(shift); n > best_rows) {
+            best = shift;
+            best_rows = n;
+        }
+    }
+    // A scroll costs about as much as a row of cells: worth it for two rows.
+    if (best == 0 || best_rows < already + 2) return;
+    const Look black = make_attribute(7, 0);
+    if (writer.attribute != black) {
+        out += select_graphic_rendition(writer.colors, black);
+        writer.attribute = black;
+    }
+    const int last = writer.top + rows;
+    out += "\x1b[" + std::to_string(writer.top + 1) + ";" + std::to_string(last) + "r\x1b[" + std::to_string(last) +
+           "H" + std::string(static_cast<std::size_t>(best), '\n') + "\x1b[r";
+    std::copy(writer.shown.begin() + static_cast<std::ptrdiff_t>(index_of(best + 1, 1)),
+              writer.shown.begin() + static_cast<std::ptrdiff_t>(index_of(rows, screen_columns)) + 1,
+              writer.shown.begin());
+    std::fill(writer.shown.begin() + static_cast<std::ptrdiff_t>(index_of(rows - best + 1, 1)),
+              writer.shown.begin() + static_cast<std::ptrdiff_t>(index_of(rows, screen_columns)) + 1,
+              DrawnCell{32, black});
+    // Resetting the region puts the cursor at the window's top left.
+    if (writer.top == 0 && writer.left == 0) {
+        writer.cursor = CursorPlace{1, 1};
+    } else {
+        writer.cursor.reset();
+    }
 }
 
 }  // namespace
@@ -356,13 +444,15 @@ std::string render_update(TerminalWriter& writer, const Screen& screen) {
         writer.cursor.reset();
         writer.shown_valid = true;
     }
+    if (!repaint && writer.erase_in_background && writer.colors != ColorMode::none)
+        scroll_if_shorter(writer, screen, out);
     // In a wider window the cursor goes on to the column after the console's
     // last; only at the window's edge does it stay on the cell written.
     const bool at_right_edge = writer.left + screen_columns >= writer.window_columns;
     for (int r = 1; r <= writer.rows_shown; ++r) {
         for (int c = 1; c <= screen_columns; ++c) {
             const DrawnCell cell = drawn_cell(screen, r, c);
-            if (!repaint && shows_as(writer, writer.shown[index_of(r, c)], cell)) continue;
+            if (!repaint && cell_shows_as(writer, writer.shown[index_of(r, c)], cell)) continue;
             if (!repaint && erase_run(writer, screen, r, c, at_right_edge, out)) continue;
             move_cursor_to(writer, screen, r, c, out);
             if (writer.attribute != cell.look) {

@@ -62,6 +62,12 @@ std::string_view glyph_bytes(const TerminalWriter& writer, unsigned code);
 std::string select_graphic_rendition(ColorMode colors, Look look);
 // How the writer draws a cell of the console (row 1 to 25, column 1 to 80).
 DrawnCell drawn_cell(const Screen& screen, int row, int column);
+// The background of a cell that shows as a blank (no cursor drawn on it), or -1.
+int blank_background(const DrawnCell& cell);
+// Whether a cell the terminal shows as `shown` already looks as `wanted`:
+// where the writer erases, blanks look the same in any foreground, so only
+// their background counts.
+bool cell_shows_as(const TerminalWriter& writer, const DrawnCell& shown, const DrawnCell& wanted);
 // The bytes that bring the terminal from what the writer last sent to the
 // screen; the writer takes them as shown.
 std::string render_update(TerminalWriter& writer, const Screen& screen);

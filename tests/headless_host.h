@@ -5,6 +5,7 @@
 // was queued from the host.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "console/host.h"
@@ -37,7 +38,9 @@ public:
     explicit HeadlessHost(std::int64_t start_cycles = 0) : virtual_now(start_cycles) {}
 
     std::int64_t now() const override { return virtual_now; }
-    void show(const Screen&) override {}
+    void show(const Screen& screen) override {
+        if (shown) shown(screen);
+    }
     void take_keys(Keyboard& keyboard) override;
     void wait(Keyboard& keyboard, std::int64_t deadline, bool polling) override;
     void tone_queued(const ScheduledTone& tone) override { queued.push_back({virtual_now, tone}); }
@@ -51,6 +54,8 @@ public:
         ScheduledTone tone;
     };
     std::vector<QueuedTone> queued;
+    // Called with the screen each time the program brings the user's view up to date.
+    std::function<void(const Screen&)> shown;
 };
 
 }  // namespace dodoveze::testing

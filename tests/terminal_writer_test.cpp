@@ -330,6 +330,19 @@ TEST_P(TerminalWriterInAWindow, RandomChangesShowExactlyWhicheverWayTheCursorGoe
                 screen.at(row, c) = Cell{blanks ? std::uint8_t{' '} : codes[pick(10)], attribute};
             }
         }
+        if (pick(12) == 0) {
+            // The screen moves up, as the console's does when printing past
+            // its last row; or is cleared from a row down.
+            const int shift = 1 + pick(3);
+            const std::uint8_t attribute = attributes[pick(2)];
+            const bool clear = pick(3) == 0;
+            const int from = clear ? 1 + pick(rows_changed) : 1;
+            for (int r = from; r <= rows_changed; ++r) {
+                for (int c = 1; c <= screen_columns; ++c)
+                    screen.at(r, c) =
+                        !clear && r + shift <= rows_changed ? screen.at(r + shift, c) : Cell{' ', attribute};
+            }
+        }
         screen.cursor_visible = pick(3) != 0;
         screen.row = 1 + pick(rows_changed);
         screen.column = 1 + pick(screen_columns);
@@ -349,6 +362,8 @@ TEST_P(TerminalWriterInAWindow, RandomChangesShowExactlyWhicheverWayTheCursorGoe
     if (erase) {
         EXPECT_TRUE(std::regex_search(sent, std::regex("\x1b\\[K"))) << "a row's end erased";
         EXPECT_TRUE(std::regex_search(sent, std::regex("\x1b\\[[0-9]+X"))) << "cells erased";
+        EXPECT_TRUE(std::regex_search(sent, std::regex("\x1b\\[J"))) << "the window's end erased";
+        EXPECT_TRUE(std::regex_search(sent, std::regex("\x1b\\[[0-9]+;[0-9]+r"))) << "a scroll";
     }
     if (writer.left > 0) return;  // the ways below are those of a console at the window's left
     // Every way of moving was taken somewhere.
