@@ -8,20 +8,24 @@
 // plugin (a bridge to a sound server, mostly) hands each sample on as it is
 // written, so a rewind there would only play the same time twice: it is
 // given only what is decided, a short buffer ahead.
-#include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "sound/sound_device.h"
+#include "sound/sound_libraries.h"
 #include "sound/fd_waits.h"
 
 namespace dodoveze {
 
 namespace {
+
+// Only used once open_alsa_device has found the library.
+const AlsaLibrary& alsa() { return *alsa_library(); }
 
 // Given only what is decided: the buffer is the latency.
 constexpr unsigned buffer_us = 25000;
@@ -50,7 +54,7 @@ public:
 
     bool start() override {
         if (pcm_ != nullptr) return true;
-        if (snd_pcm_open(&pcm_, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
+        if (alsa().snd_pcm_open(&pcm_, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
             pcm_ = nullptr;
             return false;
         }
@@ -65,11 +69,11 @@ public:
 
     std::size_t frames_wanted() override {
         if (pcm_ == nullptr) return 0;
-        snd_pcm_sframes_t avail = snd_pcm_avail_update(pcm_);
+        snd_pcm_sframes_t avail = alsa().snd_pcm_avail_update(pcm_);
         if (avail < 0) {
             // An underrun: the stream starts again with what comes next.
             if (!recover(static_cast<int>(avail))) return 0;
-            avail = snd_pcm_avail_update(pcm_);
+            avail = alsa().snd_pcm_avail_update(pcm_);
         }
         return avail > 0 ? static_cast<std::size_t>(avail) : 0;
     }
@@ -88,23 +92,23 @@ public:
         // What the device has played is looked at now: the position ALSA
         // last saw may be a sleep old, and taking back what is played
         // already would run the device dry.
-        if (snd_pcm_avail_update(pcm_) < 0) return 0;
-        const snd_pcm_sframes_t frames = snd_pcm_rewindable(pcm_);
+        if (alsa().snd_pcm_avail_update(pcm_) < 0) return 0;
+        const snd_pcm_sframes_t frames = alsa().snd_pcm_rewindable(pcm_);
         return frames > guard_frames_ ? static_cast<std::size_t>(frames - guard_frames_) : 0;
     }
 
     // All or nothing: a device that took back fewer is put forward again.
     std::size_t rewind(std::size_t frames) override {
         if (pcm_ == nullptr || frames == 0) return 0;
-        const snd_pcm_sframes_t back = snd_pcm_rewind(pcm_, static_cast<snd_pcm_uframes_t>(frames));
+        const snd_pcm_sframes_t back = alsa().snd_pcm_rewind(pcm_, static_cast<snd_pcm_uframes_t>(frames));
         if (back == static_cast<snd_pcm_sframes_t>(frames)) return frames;
-        if (back > 0) snd_pcm_forward(pcm_, static_cast<snd_pcm_uframes_t>(back));
+        if (back > 0) alsa().snd_pcm_forward(pcm_, static_cast<snd_pcm_uframes_t>(back));
         return 0;
     }
 
     std::optional<double> latency_seconds() override {
         snd_pcm_sframes_t frames = 0;
-        if (pcm_ == nullptr || snd_pcm_delay(pcm_, &frames) < 0) return std::nullopt;
+        if (pcm_ == nullptr || alsa().snd_pcm_delay(pcm_, &frames) < 0) return std::nullopt;
         return frames < 0 ? 0 : static_cast<double>(frames) / rate_;
     }
 
@@ -121,7 +125,7 @@ public:
         std::size_t done = 0;
         while (done < count) {
             const snd_pcm_sframes_t n =
-                snd_pcm_writei(pcm_, frames + done * channels_, static_cast<snd_pcm_uframes_t>(count - done));
+                alsa().snd_pcm_writei(pcm_, frames + done * channels_, static_cast<snd_pcm_uframes_t>(count - done));
             if (n == -EAGAIN) break;  // full: the rest is not wanted yet
             if (n >= 0) {
                 done += static_cast<std::size_t>(n);
@@ -134,8 +138,8 @@ public:
 
     void stop() override {
         if (pcm_ == nullptr) return;
-        snd_pcm_drop(pcm_);
-        snd_pcm_close(pcm_);
+        alsa().snd_pcm_drop(pcm_);
+        alsa().snd_pcm_close(pcm_);
         pcm_ = nullptr;
     }
 
@@ -144,7 +148,7 @@ public:
         fds[0] = pollfd{wake_fd, POLLIN, 0};
         int count = 0;
         if (pcm_ != nullptr) {
-            count = snd_pcm_poll_descriptors(pcm_, fds.data() + 1, static_cast<unsigned>(fds.size() - 1));
+            count = alsa().snd_pcm_poll_descriptors(pcm_, fds.data() + 1, static_cast<unsigned>(fds.size() - 1));
             if (count < 0) count = 0;
         }
         wait_for_fds(fds.data(), static_cast<nfds_t>(count + 1), seconds);
@@ -154,7 +158,7 @@ private:
     // After running dry the stream starts again: what is written next is
     // heard at once.
     bool recover(int error) {
-        if (snd_pcm_recover(pcm_, error, 1) < 0) return false;
+        if (alsa().snd_pcm_recover(pcm_, error, 1) < 0) return false;
         restarted_ = true;
         return true;
     }
@@ -166,33 +170,36 @@ private:
         unsigned period = rewrites_ ? ahead_period_us : period_us;
         int dir = 0;
         channels_ = channels;
-        return snd_pcm_hw_params_any(pcm_, hw) >= 0 &&
-               snd_pcm_hw_params_set_access(pcm_, hw, SND_PCM_ACCESS_RW_INTERLEAVED) >= 0 &&
-               snd_pcm_hw_params_set_format(pcm_, hw, SND_PCM_FORMAT_FLOAT) >= 0 &&
-               snd_pcm_hw_params_set_rate_resample(pcm_, hw, 0) >= 0 &&
-               snd_pcm_hw_params_set_channels_near(pcm_, hw, &channels_) >= 0 &&
-               snd_pcm_hw_params_set_rate_near(pcm_, hw, &rate_, &dir) >= 0 &&
-               snd_pcm_hw_params_set_buffer_time_near(pcm_, hw, &buffer, &dir) >= 0 &&
-               snd_pcm_hw_params_set_period_time_near(pcm_, hw, &period, &dir) >= 0 && snd_pcm_hw_params(pcm_, hw) >= 0;
+        return alsa().snd_pcm_hw_params_any(pcm_, hw) >= 0 &&
+               alsa().snd_pcm_hw_params_set_access(pcm_, hw, SND_PCM_ACCESS_RW_INTERLEAVED) >= 0 &&
+               alsa().snd_pcm_hw_params_set_format(pcm_, hw, SND_PCM_FORMAT_FLOAT) >= 0 &&
+               alsa().snd_pcm_hw_params_set_rate_resample(pcm_, hw, 0) >= 0 &&
+               alsa().snd_pcm_hw_params_set_channels_near(pcm_, hw, &channels_) >= 0 &&
+               alsa().snd_pcm_hw_params_set_rate_near(pcm_, hw, &rate_, &dir) >= 0 &&
+               alsa().snd_pcm_hw_params_set_buffer_time_near(pcm_, hw, &buffer, &dir) >= 0 &&
+               alsa().snd_pcm_hw_params_set_period_time_near(pcm_, hw, &period, &dir) >= 0 &&
+               alsa().snd_pcm_hw_params(pcm_, hw) >= 0;
     }
 
     bool configure() {
         snd_pcm_hw_params_t* hw = nullptr;
-        snd_pcm_hw_params_alloca(&hw);
-        rewrites_ = snd_pcm_type(pcm_) != SND_PCM_TYPE_IOPLUG;
+        if (alsa().snd_pcm_hw_params_malloc(&hw) < 0) return false;
+        const std::unique_ptr<snd_pcm_hw_params_t, void (*)(snd_pcm_hw_params_t*)> owned(
+            hw, [](snd_pcm_hw_params_t* params) { alsa().snd_pcm_hw_params_free(params); });
+        rewrites_ = alsa().snd_pcm_type(pcm_) != SND_PCM_TYPE_IOPLUG;
         // One channel where the device takes it, else two, each given the
         // same samples (a conversion layer may offer one and then refuse the
         // setup: ALSA's plug over a two-channel card in floating point does).
         if (!set_params(hw, 1) && !set_params(hw, 2)) return false;
         int dir = 0;
         snd_pcm_uframes_t frames = 0;
-        snd_pcm_hw_params_get_buffer_size(hw, &frames);
+        alsa().snd_pcm_hw_params_get_buffer_size(hw, &frames);
         buffer_frames_ = frames;
         snd_pcm_uframes_t period_frames = 0;
-        snd_pcm_hw_params_get_period_size(hw, &period_frames, &dir);
+        alsa().snd_pcm_hw_params_get_period_size(hw, &period_frames, &dir);
         guard_frames_ = static_cast<snd_pcm_sframes_t>(period_frames);
         restarted_ = false;
-        return snd_pcm_prepare(pcm_) >= 0;
+        return alsa().snd_pcm_prepare(pcm_) >= 0;
     }
 
     snd_pcm_t* pcm_ = nullptr;
@@ -208,7 +215,8 @@ private:
 }  // namespace
 
 SoundDeviceHandle open_alsa_device(int preferred_rate) {
-    snd_lib_error_set_handler(say_nothing);
+    if (alsa_library() == nullptr) return nullptr;
+    alsa().snd_lib_error_set_handler(say_nothing);
     auto device = std::make_unique<AlsaDevice>(preferred_rate);
     if (!device->open()) return nullptr;
     return device;

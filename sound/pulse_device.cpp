@@ -2,7 +2,6 @@
 // PipeWire serves too). Its main loop runs on the sound thread itself, inside
 // wait(), so the client library adds no thread of its own. The stream is
 // opened at the default sink's own rate, so the server does not resample.
-#include <pulse/pulseaudio.h>
 
 #include <algorithm>
 #include <array>
@@ -11,12 +10,16 @@
 #include <string>
 
 #include "sound/sound_device.h"
+#include "sound/sound_libraries.h"
 #include "sound/fd_waits.h"
 #include "console/monotonic_clock.h"
 
 namespace dodoveze {
 
 namespace {
+
+// Only used once open_pulse_device has found the library.
+const PulseLibrary& pulse() { return *pulse_library(); }
 
 // A server that does not answer within this long is taken as absent.
 constexpr double answer_timeout_seconds = 2.0;
@@ -33,30 +36,30 @@ public:
     ~PulseDevice() override {
         stop();
         if (context_ != nullptr) {
-            pa_context_disconnect(context_);
-            pa_context_unref(context_);
+            pulse().pa_context_disconnect(context_);
+            pulse().pa_context_unref(context_);
         }
-        if (loop_ != nullptr) pa_mainloop_free(loop_);
+        if (loop_ != nullptr) pulse().pa_mainloop_free(loop_);
     }
 
     bool open() {
-        loop_ = pa_mainloop_new();
+        loop_ = pulse().pa_mainloop_new();
         if (loop_ == nullptr) return false;
-        pa_mainloop_set_poll_func(loop_, poll_with_wake_fd, this);
-        context_ = pa_context_new(pa_mainloop_get_api(loop_), "dodoveze");
+        pulse().pa_mainloop_set_poll_func(loop_, poll_with_wake_fd, this);
+        context_ = pulse().pa_context_new(pulse().pa_mainloop_get_api(loop_), "dodoveze");
         if (context_ == nullptr) return false;
         // Never start a server: only one that runs already is used.
-        if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return false;
+        if (pulse().pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return false;
         if (!run_until([&] {
-                return !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_)) ||
-                       pa_context_get_state(context_) == PA_CONTEXT_READY;
+                return !PA_CONTEXT_IS_GOOD(pulse().pa_context_get_state(context_)) ||
+                       pulse().pa_context_get_state(context_) == PA_CONTEXT_READY;
             }) ||
-            pa_context_get_state(context_) != PA_CONTEXT_READY) {
+            pulse().pa_context_get_state(context_) != PA_CONTEXT_READY) {
             return false;
         }
-        if (!finish(pa_context_get_server_info(context_, on_server_info, this))) return false;
+        if (!finish(pulse().pa_context_get_server_info(context_, on_server_info, this))) return false;
         if (!default_sink_.empty()) {
-            finish(pa_context_get_sink_info_by_name(context_, default_sink_.c_str(), on_sink_info, this));
+            finish(pulse().pa_context_get_sink_info_by_name(context_, default_sink_.c_str(), on_sink_info, this));
         }
         return rate_ > 0;
     }
@@ -67,7 +70,7 @@ public:
     bool start() override {
         if (stream_ != nullptr) return true;
         const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, rate_, 1};
-        stream_ = pa_stream_new(context_, "tones", &spec, nullptr);
+        stream_ = pulse().pa_stream_new(context_, "tones", &spec, nullptr);
         if (stream_ == nullptr) return false;
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<std::uint32_t>(-1);
@@ -82,15 +85,15 @@ public:
         // much the stream holds.
         const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_EARLY_REQUESTS | PA_STREAM_INTERPOLATE_TIMING |
                                                           PA_STREAM_AUTO_TIMING_UPDATE);
-        if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0 ||
-            !run_until([&] { return pa_stream_get_state(stream_) != PA_STREAM_CREATING; }) ||
-            pa_stream_get_state(stream_) != PA_STREAM_READY) {
+        if (pulse().pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0 ||
+            !run_until([&] { return pulse().pa_stream_get_state(stream_) != PA_STREAM_CREATING; }) ||
+            pulse().pa_stream_get_state(stream_) != PA_STREAM_READY) {
             stop();
             return false;
         }
         // Where the stream stands, before anything is written to it.
-        finish(pa_stream_update_timing_info(stream_, nullptr, nullptr));
-        const pa_buffer_attr* granted = pa_stream_get_buffer_attr(stream_);
+        finish(pulse().pa_stream_update_timing_info(stream_, nullptr, nullptr));
+        const pa_buffer_attr* granted = pulse().pa_stream_get_buffer_attr(stream_);
         buffer_ = granted == nullptr ? held_seconds : seconds(granted->tlength);
         request_bytes_ = granted == nullptr ? bytes(request_seconds) : granted->minreq;
         ahead_of_ear_ = seconds(static_cast<std::uint32_t>(request_bytes_)) + rewrite_guard_seconds;
@@ -142,22 +145,22 @@ public:
     bool write(const float* samples, std::size_t count) override {
         // After a rewind the samples go where the ones taken back began.
         const auto offset = -static_cast<std::int64_t>(pending_rewind_ * sizeof(float));
-        if (stream_ == nullptr || pa_stream_get_state(stream_) != PA_STREAM_READY ||
-            pa_stream_write(stream_, samples, count * sizeof(float), nullptr, offset, PA_SEEK_RELATIVE) < 0) {
+        if (stream_ == nullptr || pulse().pa_stream_get_state(stream_) != PA_STREAM_READY ||
+            pulse().pa_stream_write(stream_, samples, count * sizeof(float), nullptr, offset, PA_SEEK_RELATIVE) < 0) {
             return false;
         }
         pending_rewind_ = 0;
         // Hand the samples to the server now rather than at the next wait.
-        pa_mainloop_iterate(loop_, 0, nullptr);
-        return pa_context_get_state(context_) == PA_CONTEXT_READY;
+        pulse().pa_mainloop_iterate(loop_, 0, nullptr);
+        return pulse().pa_context_get_state(context_) == PA_CONTEXT_READY;
     }
 
     void stop() override {
         if (stream_ == nullptr) return;
-        pa_stream_disconnect(stream_);
-        pa_stream_unref(stream_);
+        pulse().pa_stream_disconnect(stream_);
+        pulse().pa_stream_unref(stream_);
         stream_ = nullptr;
-        if (loop_ != nullptr) pa_mainloop_iterate(loop_, 0, nullptr);
+        if (loop_ != nullptr) pulse().pa_mainloop_iterate(loop_, 0, nullptr);
     }
 
     void wait(int wake_fd, double seconds) override {
@@ -170,8 +173,8 @@ public:
         // The loop polls in whole milliseconds.
         const int timeout = poll_timeout_ms(seconds);
         const int timeout_us = timeout < 0 ? -1 : 1000 * timeout;
-        if (pa_mainloop_prepare(loop_, timeout_us) >= 0 && pa_mainloop_poll(loop_) >= 0) {
-            pa_mainloop_dispatch(loop_);
+        if (pulse().pa_mainloop_prepare(loop_, timeout_us) >= 0 && pulse().pa_mainloop_poll(loop_) >= 0) {
+            pulse().pa_mainloop_dispatch(loop_);
         }
         wake_fd_ = -1;
     }
@@ -187,7 +190,7 @@ private:
     std::optional<double> written_ahead_seconds() {
         pa_usec_t latency = 0;
         int negative = 0;
-        if (stream_ == nullptr || pa_stream_get_latency(stream_, &latency, &negative) < 0) return std::nullopt;
+        if (stream_ == nullptr || pulse().pa_stream_get_latency(stream_, &latency, &negative) < 0) return std::nullopt;
         return negative != 0 ? 0 : static_cast<double>(latency) / 1e6;
     }
 
@@ -198,8 +201,8 @@ private:
         while (!done()) {
             const double left = limit - monotonic_seconds();
             if (left <= 0) return false;
-            if (pa_mainloop_prepare(loop_, static_cast<int>(left * 1e6)) < 0 || pa_mainloop_poll(loop_) < 0 ||
-                pa_mainloop_dispatch(loop_) < 0) {
+            if (pulse().pa_mainloop_prepare(loop_, static_cast<int>(left * 1e6)) < 0 ||
+                pulse().pa_mainloop_poll(loop_) < 0 || pulse().pa_mainloop_dispatch(loop_) < 0) {
                 return false;
             }
         }
@@ -208,8 +211,8 @@ private:
 
     bool finish(pa_operation* operation) {
         if (operation == nullptr) return false;
-        const bool done = run_until([&] { return pa_operation_get_state(operation) != PA_OPERATION_RUNNING; });
-        pa_operation_unref(operation);
+        const bool done = run_until([&] { return pulse().pa_operation_get_state(operation) != PA_OPERATION_RUNNING; });
+        pulse().pa_operation_unref(operation);
         return done;
     }
 
@@ -254,6 +257,7 @@ private:
 }  // namespace
 
 SoundDeviceHandle open_pulse_device() {
+    if (pulse_library() == nullptr) return nullptr;
     auto device = std::make_unique<PulseDevice>();
     if (!device->open()) return nullptr;
     return device;

@@ -88,8 +88,12 @@ expected="./usr/bin/dodoveze
 ./usr/share/man/man1/dodoveze.1.gz"
 [[ "$contents" == "$expected" ]] || fail "package files:"$'\n'"$contents"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libpulse0 libasound2; do
-  grep -q "$library" <<<"$depends" || fail "package does not depend on $library: $depends"
+grep -q libc6 <<<"$depends" || fail "package does not depend on libc6: $depends"
+# The sound libraries are loaded at run time: recommended, and not needed to start.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+for library in libpulse0 libasound2; do
+  grep -q "$library" <<<"$recommends" || fail "package does not recommend $library: $recommends"
+  ! grep -q "$library" <<<"$depends" || fail "package depends on $library: $depends"
 done
 dpkg-deb -x "$deb" "$work/unpacked"
 binary=$work/unpacked/usr/bin/dodoveze

@@ -134,9 +134,25 @@ ProbeRun probe_output(const std::string& text) {
     return run;
 }
 
+// What a shell command prints.
+std::string shell_output(const std::string& command) {
+    std::string output;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            output.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return output;
+}
+
+// The probe run with `args`, started through `launcher` (a command that ends
+// by running the rest of its arguments) when one is given.
 ProbeRun run_probe(const std::string& dir, const std::vector<std::string>& args,
-                   const std::map<std::string, std::string>& env) {
-    std::vector<std::string> argv{DODOVEZE_SOUND_PROBE};
+                   const std::map<std::string, std::string>& env, const std::vector<std::string>& launcher = {}) {
+    std::vector<std::string> argv = launcher;
+    argv.push_back(DODOVEZE_SOUND_PROBE);
     argv.insert(argv.end(), args.begin(), args.end());
     const double before = monotonic_seconds();
     const pid_t pid = spawn(argv, env, dir + "/probe.out", dir + "/probe.err");
@@ -694,6 +710,29 @@ struct SilentServer {
     std::vector<int> accepted;
     std::thread thread;
 };
+
+TEST(SoundDevices, WithTheSoundLibrariesMissingTheTonesGoOnUnheard) {
+    // The libraries hidden, in a mount namespace of the probe's own, behind
+    // something that is not a library at all.
+    const std::string dir = temporary_directory();
+    std::string hidden;
+    for (const char* library : {"libpulse.so.0", "libasound.so.2"}) {
+        const std::string path = shell_output(std::string("realpath -e \"$(ldconfig -p | awk '$1 == \"") + library +
+                                              "\" { print $NF; exit }')\" 2>/dev/null");
+        if (path.empty()) GTEST_SKIP() << library << " is not installed";
+        hidden += " && mount --bind /dev/null " + path.substr(0, path.size() - 1);
+    }
+    if (shell_output("unshare -m true 2>&1 && echo can").find("can") == std::string::npos) {
+        GTEST_SKIP() << "no mount namespace can be made here";
+    }
+    const ProbeRun run =
+        run_probe(dir, {"bell"}, {}, {"unshare", "-m", "sh", "-c", "true" + hidden + " && exec \"$@\"", "sh"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.device, "none 48000");
+    EXPECT_EQ(run.tones.size(), 1u);
+    EXPECT_LT(run.late_ms, 50);
+}
 
 TEST(SoundDevices, WithNoDeviceOrABrokenOneTheTonesGoOnUnheardAndNothingIsPrinted) {
     const std::string dir = temporary_directory();

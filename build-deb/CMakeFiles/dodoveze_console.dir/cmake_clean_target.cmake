@@ -1,0 +1,3 @@
+file(REMOVE_RECURSE
+  "libdodoveze_console.a"
+)

@@ -1,0 +1,3 @@
+file(REMOVE_RECURSE
+  "libdodoveze_script.a"
+)

@@ -1,0 +1,2 @@
+# Empty dependencies file for dodoveze_terminal.
+# This may be replaced when dependencies are built.

@@ -1,0 +1,2 @@
+# Empty compiler generated dependencies file for dodoveze-tune.
+# This may be replaced when dependencies are built.
