@@ -13,36 +13,41 @@ bool find(void* handle, Pointer& slot, const char* name) {
     return slot != nullptr;
 }
 
-}  // namespace
-
-// Each library by its versioned name (the one its package installs), every
-// function looked up; kept loaded for the rest of the run.
 #define DODOVEZE_LOOK_UP(name) complete = find(handle, table.name, #name) && complete;
 
+bool look_up(void* handle, PulseLibrary& table) {
+    bool complete = true;
+    DODOVEZE_PULSE_FUNCTIONS(DODOVEZE_LOOK_UP)
+    return complete;
+}
+
+bool look_up(void* handle, AlsaLibrary& table) {
+    bool complete = true;
+    DODOVEZE_ALSA_FUNCTIONS(DODOVEZE_LOOK_UP)
+    return complete;
+}
+
+#undef DODOVEZE_LOOK_UP
+
+// A library by its versioned name (the one its package installs), every
+// function looked up; kept loaded for the rest of the run.
+template <typename Table>
+const Table* load(const char* soname) {
+    static Table table;
+    void* handle = ::dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+    return handle != nullptr && look_up(handle, table) ? &table : nullptr;
+}
+
+}  // namespace
+
 const PulseLibrary* pulse_library() {
-    static const PulseLibrary* const loaded = []() -> const PulseLibrary* {
-        static PulseLibrary table;
-        void* handle = ::dlopen("libpulse.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (handle == nullptr) return nullptr;
-        bool complete = true;
-        DODOVEZE_PULSE_FUNCTIONS(DODOVEZE_LOOK_UP)
-        return complete ? &table : nullptr;
-    }();
+    static const PulseLibrary* const loaded = load<PulseLibrary>("libpulse.so.0");
     return loaded;
 }
 
 const AlsaLibrary* alsa_library() {
-    static const AlsaLibrary* const loaded = []() -> const AlsaLibrary* {
-        static AlsaLibrary table;
-        void* handle = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
-        if (handle == nullptr) return nullptr;
-        bool complete = true;
-        DODOVEZE_ALSA_FUNCTIONS(DODOVEZE_LOOK_UP)
-        return complete ? &table : nullptr;
-    }();
+    static const AlsaLibrary* const loaded = load<AlsaLibrary>("libasound.so.2");
     return loaded;
 }
-
-#undef DODOVEZE_LOOK_UP
 
 }  // namespace dodoveze

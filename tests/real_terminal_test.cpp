@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "tests/harness.h"
+#include "tests/shell_output.h"
 #include "tests/worked_example.h"
 
 namespace {
@@ -42,17 +43,7 @@ using dodoveze::testing::TempDirectory;
     return 0;
 }();
 
-std::string shell_output(const std::string& command) {
-    std::string output;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            output.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return output;
-}
+using dodoveze::testing::shell_output;
 
 std::string read_text_file(const std::string& path) {
     std::ifstream in(path);

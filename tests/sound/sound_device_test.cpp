@@ -36,6 +36,7 @@
 #include <unistd.h>
 
 #include "console/clock.h"
+#include "tests/shell_output.h"
 #include "console/monotonic_clock.h"
 #include "sound/tone_renderer.h"
 
@@ -134,18 +135,7 @@ ProbeRun probe_output(const std::string& text) {
     return run;
 }
 
-// What a shell command prints.
-std::string shell_output(const std::string& command) {
-    std::string output;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            output.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return output;
-}
+using dodoveze::testing::shell_output;
 
 // The probe run with `args`, started through `launcher` (a command that ends
 // by running the rest of its arguments) when one is given.

@@ -1,2 +1,0 @@
-# Empty dependencies file for dodoveze_appfile.
-# This may be replaced when dependencies are built.

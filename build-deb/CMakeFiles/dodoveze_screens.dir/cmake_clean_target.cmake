@@ -1,3 +1,0 @@
-file(REMOVE_RECURSE
-  "libdodoveze_screens.a"
-)

@@ -1,3 +1,0 @@
-file(REMOVE_RECURSE
-  "libdodoveze_terminal.a"
-)

@@ -1,2 +1,0 @@
-# Empty compiler generated dependencies file for dodoveze_slow_line.
-# This may be replaced when dependencies are built.
