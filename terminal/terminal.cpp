@@ -407,8 +407,9 @@ termios raw_modes(const termios& saved, bool job_control) {
 }
 
 // What the environment says of the terminal: its colours (TERM, COLORTERM,
-// NO_COLOR), whether its erase fills with the current background, the locale's character set, and how long a lone Esc waits
-// (ESCDELAY, in milliseconds).
+// NO_COLOR), whether its erase fills with the current background, the
+// locale's character set, and how long a lone Esc waits (ESCDELAY, in
+// milliseconds).
 void read_environment(Terminal& terminal, const char* term) {
     terminal.writer.colors = color_mode_from_environment(term, std::getenv("COLORTERM"), std::getenv("NO_COLOR"));
     terminal.writer.erase_in_background = term != nullptr && terminal_erases_in_background(term);
@@ -497,9 +498,9 @@ void terminal_show(Terminal& terminal, const Screen& screen) {
 
 namespace {
 
-// Keys typed while the size notice shows are taken once the form shows
-// again; a break among them is acted on at once.
 // Moves decoded keys into the store while it has room; false when some wait.
+// Keys typed while the size notice shows wait until the form shows again; a
+// break among them is acted on at once.
 bool hand_over(Terminal& terminal, Keyboard& keyboard) {
     if (keeps_keys_back(terminal)) {
         auto& keys = terminal.decoded;
@@ -523,10 +524,6 @@ bool hand_over(Terminal& terminal, Keyboard& keyboard) {
     }
     return true;
 }
-
-}  // namespace
-
-namespace {
 
 // Only as much is read as the store can take (no byte is less than a key),
 // and only once it has room for a good block: the rest of a paste stays in
