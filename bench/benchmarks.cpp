@@ -119,7 +119,7 @@ std::size_t floor_after(TerminalWriter probe, const Screen& screen) {
         if (row == r && column == c) return 0;
         probe.cursor = row == 0 ? std::nullopt : std::optional<CursorPlace>(CursorPlace{row, column});
         probe.attribute = attribute < 0 ? std::nullopt : std::optional<Look>(static_cast<Look>(attribute));
-        return cursor_move(probe, screen, r, c).size();
+        return cursor_move_length(probe, screen, r, c);
     };
     states[0][{probe.attribute ? *probe.attribute : -1, probe.cursor ? probe.cursor->row : 0,
                probe.cursor ? probe.cursor->column : 0}] = 0;

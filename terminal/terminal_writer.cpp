@@ -96,81 +96,152 @@ std::size_t index_of(int row, int column) {
     return static_cast<std::size_t>((row - 1) * screen_columns + (column - 1));
 }
 
-// A way to bring the cursor somewhere: its bytes, and the cells of the
-// target row it sends again on the way (from rewritten_from up to, not
-// including, rewritten_to), which are then shown as the model has them.
-struct Move {
-    std::string bytes;
-    int rewritten_from = 0;
-    int rewritten_to = 0;
-};
-
-const Move& shorter(const Move& a, const Move& b) { return b.bytes.size() < a.bytes.size() ? b : a; }
-
-std::string repeated(const std::string& piece, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i)
-        out += piece;
-    return out;
+int digits(int n) {
+    int count = 1;
+    for (; n >= 10; n /= 10)
+        ++count;
+    return count;
 }
+
+// The length of ESC [ n and a final byte (n left out for 1).
+int csi_length(int count) { return count == 1 ? 3 : 3 + digits(count); }
 
 // Moving right on the target row from column `from` to `to`: by a cursor
 // move, or by sending the cells in between again where that is shorter and
 // they all take the current attribute.
-Move forward(const TerminalWriter& writer, const Screen& screen, int row, int from, int to) {
+struct Forward {
+    int length = 0;
+    bool resend = false;
+};
+
+Forward forward(const TerminalWriter& writer, const Screen& screen, int row, int from, int to) {
     if (from == to) return {};
-    Move move{csi(to - from, 'C')};
-    Move cells{"", from, to};
+    const Forward move{csi_length(to - from), false};
+    int length = 0;
     for (int c = from; c < to; ++c) {
         const DrawnCell cell = drawn_cell(screen, row, c);
         if (cell.look != writer.attribute) return move;
-        cells.bytes += glyph_bytes(writer, cell.code);
-        if (cells.bytes.size() >= move.bytes.size()) return move;
+        length += static_cast<int>(glyph_bytes(writer, cell.code).size());
+        if (length >= move.length) return move;
     }
-    return cells;
+    return {length, true};
 }
+
+// A way to bring the cursor somewhere, as its parts and its length in bytes.
+struct Move {
+    enum class Way { absolute, row_start, relative } way = Way::absolute;
+    int rows = 0;  // relative: down (up when negative)
+    bool rows_by_csi = false;  // CSI B or A, else line feeds or reverse indexes
+    enum class Across { none, column, line_start, forward, backspaces, back } across = Across::none;
+    Forward along;  // line_start and forward: how
+    int length = 0;
+};
 
 // The cheapest way from the writer's cursor to (row, column), by the bytes
 // each way costs: an absolute move; or, from a known row, line feeds or a
 // vertical move (both keep the column) and then a carriage return, a
-// backspace, a horizontal move, an absolute column or cells sent again.
+// backspace, a horizontal move, an absolute column or cells sent again. Of
+// two ways as long, the first named.
 Move cheapest_move(const TerminalWriter& writer, const Screen& screen, int row, int column) {
-    Move best{cursor_to(writer, row, column)};
+    Move best;
+    best.length = 4 + digits(row + writer.top) + digits(column + writer.left);
     if (column == 1 && writer.left == 0) {
-        best.bytes = row + writer.top == 1 ? "\x1b[H" : "\x1b[" + std::to_string(row + writer.top) + "H";
+        best.way = Move::Way::row_start;
+        best.length = row + writer.top == 1 ? 3 : 3 + digits(row + writer.top);
     }
     if (!writer.cursor) return best;  // nowhere known to move from
-    const int rows = row - writer.cursor->row;
-    std::string vertical;
-    if (rows > 0)
-        vertical = shorter(Move{std::string(static_cast<std::size_t>(rows), '\n')}, Move{csi(rows, 'B')}).bytes;
+    Move relative;
+    relative.way = Move::Way::relative;
+    relative.rows = row - writer.cursor->row;
+    int vertical = 0;
+    if (relative.rows > 0) {
+        relative.rows_by_csi = csi_length(relative.rows) < relative.rows;
+        vertical = relative.rows_by_csi ? csi_length(relative.rows) : relative.rows;
+    }
     // Reverse index moves up a row; it scrolls only from row 1, never left here.
-    if (rows < 0) vertical = shorter(Move{repeated("\x1bM", -rows)}, Move{csi(-rows, 'A')}).bytes;
-    Move horizontal{csi(column + writer.left, 'G')};
+    if (relative.rows < 0) {
+        relative.rows_by_csi = csi_length(-relative.rows) < -2 * relative.rows;
+        vertical = relative.rows_by_csi ? csi_length(-relative.rows) : -2 * relative.rows;
+    }
+    relative.across = Move::Across::column;
+    int across = csi_length(column + writer.left);
     if (writer.left == 0) {
         // A carriage return goes to the window's first column: the console's only when it starts there.
-        Move from_line_start = forward(writer, screen, row, 1, column);
-        from_line_start.bytes.insert(0, "\r");
-        horizontal = shorter(from_line_start, horizontal);
+        const Forward from_line_start = forward(writer, screen, row, 1, column);
+        if (1 + from_line_start.length <= across) {
+            relative.across = Move::Across::line_start;
+            relative.along = from_line_start;
+            across = 1 + from_line_start.length;
+        }
     }
     const int from = writer.cursor->column;
-    if (from > 0 && from <= column) horizontal = shorter(horizontal, forward(writer, screen, row, from, column));
-    if (from > column) {
-        horizontal = shorter(horizontal, Move{std::string(static_cast<std::size_t>(from - column), '\b')});
-        horizontal = shorter(horizontal, Move{csi(from - column, 'D')});
+    if (from > 0 && from <= column) {
+        const Forward here = forward(writer, screen, row, from, column);
+        if (here.length < across) {
+            relative.across = from == column ? Move::Across::none : Move::Across::forward;
+            relative.along = here;
+            across = here.length;
+        }
     }
-    horizontal.bytes.insert(0, vertical);
-    return shorter(best, horizontal);
+    if (from > column) {
+        if (from - column < across) {
+            relative.across = Move::Across::backspaces;
+            across = from - column;
+        }
+        if (csi_length(from - column) < across) {
+            relative.across = Move::Across::back;
+            across = csi_length(from - column);
+        }
+    }
+    relative.length = vertical + across;
+    return relative.length < best.length ? relative : best;
+}
+
+// The bytes of a move; cells sent again on the way are shown from then on.
+void send_move(TerminalWriter& writer, const Screen& screen, const Move& move, int row, int column, std::string& out) {
+    if (move.way == Move::Way::absolute) {
+        out += cursor_to(writer, row, column);
+        return;
+    }
+    if (move.way == Move::Way::row_start) {
+        out += row + writer.top == 1 ? "\x1b[H" : "\x1b[" + std::to_string(row + writer.top) + "H";
+        return;
+    }
+    if (move.rows > 0)
+        out += move.rows_by_csi ? csi(move.rows, 'B') : std::string(static_cast<std::size_t>(move.rows), '\n');
+    for (int k = 0; k < -move.rows && !move.rows_by_csi; ++k)
+        out += "\x1bM";
+    if (move.rows < 0 && move.rows_by_csi) out += csi(-move.rows, 'A');
+    const int from = writer.cursor->column;
+    auto along = [&](int start) {
+        if (!move.along.resend) {
+            out += csi(column - start, 'C');
+            return;
+        }
+        for (int k = start; k < column; ++k) {
+            const DrawnCell cell = drawn_cell(screen, row, k);
+            out += glyph_bytes(writer, cell.code);
+            writer.shown[index_of(row, k)] = cell;
+        }
+    };
+    switch (move.across) {
+        case Move::Across::none: break;
+        case Move::Across::column: out += csi(column + writer.left, 'G'); break;
+        case Move::Across::line_start:
+            out += '\r';
+            if (column > 1) along(1);
+            break;
+        case Move::Across::forward: along(from); break;
+        case Move::Across::backspaces: out += std::string(static_cast<std::size_t>(from - column), '\b'); break;
+        case Move::Across::back: out += csi(from - column, 'D'); break;
+    }
 }
 
 // Brings the cursor to (row, column) the cheapest way, if it is not there;
 // cells sent again on the way are shown from then on.
 void move_cursor_to(TerminalWriter& writer, const Screen& screen, int row, int column, std::string& out) {
     if (writer.cursor && writer.cursor->row == row && writer.cursor->column == column) return;
-    const Move move = cheapest_move(writer, screen, row, column);
-    for (int k = move.rewritten_from; k < move.rewritten_to; ++k)
-        writer.shown[index_of(row, k)] = drawn_cell(screen, row, k);
-    out += move.bytes;
+    send_move(writer, screen, cheapest_move(writer, screen, row, column), row, column, out);
     writer.cursor = CursorPlace{row, column};
 }
 
@@ -189,8 +260,6 @@ bool cell_shows_as(const TerminalWriter& writer, const DrawnCell& shown, const D
 }
 
 namespace {
-
-int digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
 
 // At a changed blank (row, column): erases the run of blanks of its
 // background that starts there, to the window's end (ESC [ J) when every row
@@ -313,6 +382,7 @@ void scroll_if_shorter(TerminalWriter& writer, const Screen& screen, std::string
     std::fill(writer.shown.begin() + static_cast<std::ptrdiff_t>(index_of(rows - best + 1, 1)),
               writer.shown.begin() + static_cast<std::ptrdiff_t>(index_of(rows, screen_columns)) + 1,
               DrawnCell{32, black});
+    writer.model_valid = false;  // the cells shown have moved
     // Resetting the region puts the cursor at the window's top left.
     if (writer.top == 0 && writer.left == 0) {
         writer.cursor = CursorPlace{1, 1};
@@ -388,6 +458,7 @@ DrawnCell drawn_cell(const Screen& screen, int row, int column) {
 
 void writer_forget(TerminalWriter& writer) {
     writer.shown_valid = false;
+    writer.model_valid = false;
     writer.cursor.reset();
     writer.attribute.reset();
     writer.cursor_visible.reset();
@@ -397,8 +468,8 @@ std::string_view glyph_bytes(const TerminalWriter& writer, unsigned code) {
     return writer.ascii ? ascii_stand_in(code) : glyph_utf8(code);
 }
 
-std::string cursor_move(const TerminalWriter& writer, const Screen& screen, int row, int column) {
-    return cheapest_move(writer, screen, row, column).bytes;
+std::size_t cursor_move_length(const TerminalWriter& writer, const Screen& screen, int row, int column) {
+    return static_cast<std::size_t>(cheapest_move(writer, screen, row, column).length);
 }
 
 void writer_fit_window(TerminalWriter& writer, int columns, int rows) {
@@ -449,23 +520,40 @@ std::string render_update(TerminalWriter& writer, const Screen& screen) {
     // In a wider window the cursor goes on to the column after the console's
     // last; only at the window's edge does it stay on the cell written.
     const bool at_right_edge = writer.left + screen_columns >= writer.window_columns;
-    for (int r = 1; r <= writer.rows_shown; ++r) {
-        for (int c = 1; c <= screen_columns; ++c) {
-            const DrawnCell cell = drawn_cell(screen, r, c);
-            if (!repaint && cell_shows_as(writer, writer.shown[index_of(r, c)], cell)) continue;
-            if (!repaint && erase_run(writer, screen, r, c, at_right_edge, out)) continue;
-            move_cursor_to(writer, screen, r, c, out);
-            if (writer.attribute != cell.look) {
-                out += select_graphic_rendition(writer.colors, cell.look);
-                writer.attribute = cell.look;
-            }
-            out += glyph_bytes(writer, cell.code);
-            writer.shown[index_of(r, c)] = cell;
-            // With auto-wrap off the cursor stays on the window's last column
-            // after writing there (the next character would overwrite it).
-            writer.cursor = CursorPlace{r, at_right_edge ? std::min(c + 1, screen_columns) : c + 1};
+    const int cells = writer.rows_shown * screen_columns;
+    const int cursor = screen.cursor_visible && screen.row <= writer.rows_shown
+                           ? static_cast<int>(index_of(screen.row, screen.column))
+                           : -1;
+    const bool model_known = !repaint && writer.model_valid;
+    for (int i = 0; i < cells; ++i) {
+        // Four cells at a time where the model is as it was, away from the
+        // drawn cursor's old and new cells.
+        if (model_known && i % 4 == 0 && i + 4 <= cells && (cursor < i || cursor >= i + 4) &&
+            (writer.model_cursor < i || writer.model_cursor >= i + 4) &&
+            std::memcmp(&screen.cells[static_cast<std::size_t>(i)], &writer.model[static_cast<std::size_t>(i)],
+                        4 * sizeof(Cell)) == 0) {
+            i += 3;
+            continue;
         }
+        const int r = i / screen_columns + 1;
+        const int c = i % screen_columns + 1;
+        const DrawnCell cell = drawn_cell(screen, r, c);
+        if (!repaint && cell_shows_as(writer, writer.shown[static_cast<std::size_t>(i)], cell)) continue;
+        if (!repaint && erase_run(writer, screen, r, c, at_right_edge, out)) continue;
+        move_cursor_to(writer, screen, r, c, out);
+        if (writer.attribute != cell.look) {
+            out += select_graphic_rendition(writer.colors, cell.look);
+            writer.attribute = cell.look;
+        }
+        out += glyph_bytes(writer, cell.code);
+        writer.shown[static_cast<std::size_t>(i)] = cell;
+        // With auto-wrap off the cursor stays on the window's last column
+        // after writing there (the next character would overwrite it).
+        writer.cursor = CursorPlace{r, at_right_edge ? std::min(c + 1, screen_columns) : c + 1};
     }
+    writer.model = screen.cells;
+    writer.model_cursor = cursor;
+    writer.model_valid = true;
     // The terminal's own cursor stays hidden; it waits on the cell where the
     // console's cursor is drawn.
     if (screen.cursor_visible && screen.row <= writer.rows_shown) {

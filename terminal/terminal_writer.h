@@ -51,6 +51,12 @@ struct TerminalWriter {
     bool erase_in_background = false;
     std::array<DrawnCell, screen_rows * screen_columns> shown{};
     bool shown_valid = false;  // false: the next update repaints everything
+    // The model's cells and its drawn cursor (cell index, -1 for none) as of
+    // the last update, which showed them all: a cell still the same needs no
+    // look (the title's border changes a few cells of each row).
+    std::array<Cell, screen_rows * screen_columns> model{};
+    int model_cursor = -1;
+    bool model_valid = false;
     std::optional<CursorPlace> cursor;  // where the terminal's cursor is, when known
     std::optional<Look> attribute;  // the terminal's current look, when known
     std::optional<bool> cursor_visible;  // whether the terminal's own cursor shows, when known
@@ -71,9 +77,9 @@ bool cell_shows_as(const TerminalWriter& writer, const DrawnCell& shown, const D
 // The bytes that bring the terminal from what the writer last sent to the
 // screen; the writer takes them as shown.
 std::string render_update(TerminalWriter& writer, const Screen& screen);
-// The fewest bytes that bring the terminal's cursor from where the writer has
-// it to (row, column), cells sent again on the way included.
-std::string cursor_move(const TerminalWriter& writer, const Screen& screen, int row, int column);
+// How many bytes the cheapest move of the terminal's cursor from where the
+// writer has it to (row, column) takes, cells sent again on the way included.
+std::size_t cursor_move_length(const TerminalWriter& writer, const Screen& screen, int row, int column);
 // Places the console in a window of this size (at least 80x24); a change
 // repaints everything at the next update.
 void writer_fit_window(TerminalWriter& writer, int columns, int rows);
