@@ -22,12 +22,13 @@ wait_for() {  # pane text [seconds]
 }
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 # Nanoseconds of CPU a process has used, all its threads (the scheduler's own count).
-cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ n += $1 } END { print n }'; }
-# Percent of one core used by pid over the next $2 seconds.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ n += $1 } END { printf "%.0f\n", n }'; }
+# Percent of one core used by pid over the next $2 seconds (the scheduler's
+# count, in nanoseconds, of all its threads).
 cpu_percent() {
   local before after
-  before=$(cpu_ticks "$1"); sleep "$2"; after=$(cpu_ticks "$1")
-  awk -v d=$((after - before)) -v s="$2" -v hz="$hz" 'BEGIN { printf "%.2f", 100 * d / hz / s }'
+  before=$(cpu_ns "$1"); sleep "$2"; after=$(cpu_ns "$1")
+  awk -v d=$((after - before)) -v s="$2" 'BEGIN { printf "%.3f", 100 * d / 1e9 / s }'
 }
 program_pid() { pgrep -P "$(t display -p -t "$1" '#{pane_pid}')" -x "$2" | head -n 1; }
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
@@ -155,6 +156,37 @@ C
   ncurses_border=$(cpu_percent "$(t display -p -t idle:curses '#{pane_pid}')" 10)%
 fi
 
+# A C program replaying the border's own bytes, one frame's worth a tick:
+# what writing the frames costs with no model and no encoding. The bytes
+# are the program's, captured from three seconds of its title.
+cat > "$work/replay.c" <<'C'
+#include <stdio.h>
+#include <stdlib.h>
+#include <time.h>
+#include <unistd.h>
+int main(int argc, char **argv) {
+  FILE *in = fopen(argv[1], "rb");
+  static char bytes[1 << 20];
+  size_t have = fread(bytes, 1, sizeof bytes, in);
+  size_t frame = (size_t)atoi(argv[2]), at = 4096;  /* past the title's first screen */
+  struct timespec next; clock_gettime(CLOCK_MONOTONIC, &next);
+  for (;;) {
+    if (at + frame > have) at = 4096;
+    (void)!write(1, bytes + at, frame); at += frame;
+    next.tv_nsec += 54925401; if (next.tv_nsec >= 1000000000) { next.tv_nsec -= 1000000000; ++next.tv_sec; }
+    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, NULL);
+  }
+}
+C
+cc -O2 -o "$work/replay" "$work/replay.c"
+script -qfc "timeout 3 $binary" /dev/null > "$work/border.bin" 2>/dev/null </dev/null || true
+t new-window -t idle -n replay -c "$work" "$work/replay $work/border.bin 232"
+sleep 1
+replay_border=$(cpu_percent "$(t display -p -t idle:replay '#{pane_pid}')" 10)%
+t new-window -t idle -n border2 -c "$work" "$binary; sleep 3600"
+wait_for idle:border2 "PRESS anykey"
+border_again=$(cpu_percent "$(program_pid idle:border2 dodoveze)" 10)%
+
 # The reference: a program that polls the terminal without pause.
 cat > "$work/busy.c" <<'C'
 #include <poll.h>
@@ -175,6 +207,7 @@ CPU while the tune plays:        ${tune}% (20 s)
 peak resident memory (VmHWM):    $((peak / 1024)).$(( (peak % 1024) * 10 / 1024 )) MiB
 busy-polling reference:          ${busy}% (5 s)
 ncurses border, same frames:     ${ncurses_border} (10 s)
+C replay of the border's bytes:  ${replay_border} (10 s), the program beside it again: ${border_again}
 system calls per border frame:   ${syscalls}
 1 MB pasted into an answer:      ${paste_us_per_byte} us of CPU per byte, peak memory +${paste_growth} KiB
 the same paste only read (floor): ${reader_us_per_byte} us of CPU per byte

@@ -24,6 +24,11 @@ public:
     std::size_t size() const { return count_; }
     // A key result: one code, or 0 and a scan code. Ignored when full.
     void push_back(const Text& key);
+    void push_code(std::uint8_t code) {  // a character's key result
+        if (full()) return;
+        slots_[(first_ + count_) % capacity] = code;
+        ++count_;
+    }
     Text front() const;
     void pop_front();
     void clear() { first_ = count_ = 0; }

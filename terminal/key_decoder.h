@@ -39,6 +39,9 @@ struct KeyDecoder {
 };
 
 void decoder_feed(KeyDecoder& decoder, unsigned char byte, std::int64_t now_ms, std::vector<DecodedKey>& out);
+// Whether the byte, fed now, would be one key of its own code and leave the
+// decoder as it is (most bytes of a paste): it can go to the store directly.
+bool decoder_passes_through(const KeyDecoder& decoder, unsigned char byte);
 // Called when no byte came: a lone escape becomes the Esc key once its delay
 // has passed, and a sequence cut off midway is dropped.
 void decoder_timeout(KeyDecoder& decoder, std::int64_t now_ms, std::vector<DecodedKey>& out);

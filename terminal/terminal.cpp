@@ -170,8 +170,16 @@ bool read_once(Terminal& terminal, Keyboard* keyboard, std::size_t limit) {
         return false;
     }
     const std::int64_t now = now_ms();
+    const bool straight_in = keyboard != nullptr && terminal.decoded.empty() && !keeps_keys_back(terminal);
     for (ssize_t i = 0; i < n; ++i) {
-        decoder_feed(terminal.decoder, terminal.input[static_cast<std::size_t>(i)], now, terminal.scratch);
+        const unsigned char byte = terminal.input[static_cast<std::size_t>(i)];
+        if (straight_in && terminal.decoded.empty() && decoder_passes_through(terminal.decoder, byte) &&
+            !keyboard->type_ahead.full()) {
+            keyboard->type_ahead.push_code(byte);
+            terminal.reaction_due = true;
+            continue;
+        }
+        decoder_feed(terminal.decoder, byte, now, terminal.scratch);
         deliver(terminal, keyboard);
     }
     for (; terminal.answers_seen < terminal.decoder.status_answers; ++terminal.answers_seen)
@@ -492,6 +500,7 @@ void terminal_show(Terminal& terminal, const Screen& screen) {
     }
     if (terminal.showing_notice) terminal.showing_notice = false;
     writer_fit_window(terminal.writer, terminal.width, terminal.height);
+    if (writer_up_to_date(terminal.writer, screen)) return;  // shown already, restore bytes ready
     send_update(terminal, screen, true);
     prepare_restore(terminal.writer, screen);
 }
@@ -541,6 +550,11 @@ std::size_t read_limit(const Terminal& terminal, const Keyboard& keyboard) {
 }  // namespace
 
 void terminal_read_keys(Terminal& terminal, Keyboard& keyboard) {
+    // As a paste's keys are taken one by one: nothing waits, nothing is to be read yet.
+    if (terminal.decoded.empty() && decoder_deadline(terminal.decoder) < 0 &&
+        (!terminal.readable || read_limit(terminal, keyboard) == 0)) {
+        return;
+    }
     hand_over(terminal, keyboard);
     for (std::size_t limit = read_limit(terminal, keyboard); limit > 0 && terminal.readable && !terminal.hung_up;
          limit = read_limit(terminal, keyboard)) {

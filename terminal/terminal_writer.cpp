@@ -488,6 +488,24 @@ void writer_fit_window(TerminalWriter& writer, int columns, int rows) {
     writer_forget(writer);
 }
 
+namespace {
+
+// The index of the cell the console's cursor is drawn on, or -1.
+int drawn_cursor(const TerminalWriter& writer, const Screen& screen) {
+    return screen.cursor_visible && screen.row <= writer.rows_shown
+               ? static_cast<int>(index_of(screen.row, screen.column))
+               : -1;
+}
+
+}  // namespace
+
+bool writer_up_to_date(const TerminalWriter& writer, const Screen& screen) {
+    return writer.shown_valid && writer.model_valid && writer.cursor_visible == false &&
+           writer.model_cursor == drawn_cursor(writer, screen) && writer.model == screen.cells &&
+           (writer.model_cursor < 0 ||
+            (writer.cursor && writer.cursor->row == screen.row && writer.cursor->column == screen.column));
+}
+
 std::string render_update(TerminalWriter& writer, const Screen& screen) {
     std::string out;
     bool repaint = !writer.shown_valid;
@@ -521,9 +539,7 @@ std::string render_update(TerminalWriter& writer, const Screen& screen) {
     // last; only at the window's edge does it stay on the cell written.
     const bool at_right_edge = writer.left + screen_columns >= writer.window_columns;
     const int cells = writer.rows_shown * screen_columns;
-    const int cursor = screen.cursor_visible && screen.row <= writer.rows_shown
-                           ? static_cast<int>(index_of(screen.row, screen.column))
-                           : -1;
+    const int cursor = drawn_cursor(writer, screen);
     const bool model_known = !repaint && writer.model_valid;
     for (int i = 0; i < cells; ++i) {
         // Four cells at a time where the model is as it was, away from the

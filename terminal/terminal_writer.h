@@ -74,6 +74,9 @@ int blank_background(const DrawnCell& cell);
 // where the writer erases, blanks look the same in any foreground, so only
 // their background counts.
 bool cell_shows_as(const TerminalWriter& writer, const DrawnCell& shown, const DrawnCell& wanted);
+// Whether the terminal already shows the screen as the writer last sent it
+// (nothing to send).
+bool writer_up_to_date(const TerminalWriter& writer, const Screen& screen);
 // The bytes that bring the terminal from what the writer last sent to the
 // screen; the writer takes them as shown.
 std::string render_update(TerminalWriter& writer, const Screen& screen);
