@@ -318,6 +318,26 @@ void marquee_frame_through_the_writer(benchmark::State& state) {
 }
 BENCHMARK(marquee_frame_through_the_writer);
 
+// The writer alone on the border's frames: the five screens drawn once,
+// then encoded in turn, each from what the one before left shown.
+void border_frame_encoding(benchmark::State& state) {
+    ShownTitle title;
+    const Text marquee = marquee_text();
+    std::vector<Screen> frames;
+    for (int frame = 1; frame <= 5; ++frame) {
+        draw_marquee_frame(title.console, marquee, frame);
+        frames.push_back(title.console.screen);
+    }
+    std::size_t at = 0;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        bytes += render_update(title.writer, frames[at]).size();
+        at = (at + 1) % frames.size();
+    }
+    state.counters["bytes_per_frame"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
+}
+BENCHMARK(border_frame_encoding);
+
 // Bytes of the writer against the floor: 100 border frames, a page change
 // (page 3 to page 4) and the completion screen after page 10.
 void updates_against_the_floor(benchmark::State& state) {

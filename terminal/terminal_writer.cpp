@@ -459,6 +459,7 @@ DrawnCell drawn_cell(const Screen& screen, int row, int column) {
 void writer_forget(TerminalWriter& writer) {
     writer.shown_valid = false;
     writer.model_valid = false;
+    writer.remembered.clear();
     writer.cursor.reset();
     writer.attribute.reset();
     writer.cursor_visible.reset();
@@ -506,7 +507,90 @@ bool writer_up_to_date(const TerminalWriter& writer, const Screen& screen) {
             (writer.cursor && writer.cursor->row == screen.row && writer.cursor->column == screen.column));
 }
 
+namespace {
+
+// Updates with more changed cells than this are not kept: pages change once.
+constexpr std::size_t remembered_changes = 160;
+constexpr std::size_t remembered_updates = 6;
+
+// Whether the writer starts where it started when it sent `kept`, for a
+// screen that differs from that model as the kept one did.
+bool same_update(const TerminalWriter& writer, const Screen& screen, const RememberedUpdate& kept) {
+    if (kept.model_cursor != writer.model_cursor || kept.cursor.has_value() != writer.cursor.has_value() ||
+        (kept.cursor && (kept.cursor->row != writer.cursor->row || kept.cursor->column != writer.cursor->column)) ||
+        kept.attribute != writer.attribute || kept.row != screen.row || kept.column != screen.column ||
+        kept.cursor_visible != screen.cursor_visible || kept.model != writer.model) {
+        return false;
+    }
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < screen.cells.size(); ++i) {
+        if (i % 4 == 0 && i + 4 <= screen.cells.size() &&
+            std::memcmp(&screen.cells[i], &writer.model[i], 4 * sizeof(Cell)) == 0) {
+            i += 3;
+            continue;
+        }
+        if (screen.cells[i] == writer.model[i]) continue;
+        if (next == kept.changes.size() || kept.changes[next].first != static_cast<int>(i) ||
+            !(kept.changes[next].second == screen.cells[i])) {
+            return false;
+        }
+        ++next;
+    }
+    return next == kept.changes.size();
+}
+
+std::string encode_update(TerminalWriter& writer, const Screen& screen);
+
+}  // namespace
+
 std::string render_update(TerminalWriter& writer, const Screen& screen) {
+    const bool known = writer.shown_valid && writer.model_valid && writer.cursor_visible == false;
+    if (known) {
+        for (const RememberedUpdate& kept : writer.remembered) {
+            if (!same_update(writer, screen, kept)) continue;
+            for (const auto& [at, cell] : kept.shown_changes)
+                writer.shown[static_cast<std::size_t>(at)] = cell;
+            writer.model = screen.cells;
+            writer.model_cursor = drawn_cursor(writer, screen);
+            writer.cursor = kept.cursor_after;
+            writer.attribute = kept.attribute_after;
+            return kept.bytes;
+        }
+    }
+    if (!known) return encode_update(writer, screen);
+    RememberedUpdate kept;
+    for (std::size_t i = 0; i < screen.cells.size() && kept.changes.size() <= remembered_changes; ++i) {
+        if (!(screen.cells[i] == writer.model[i])) kept.changes.emplace_back(static_cast<int>(i), screen.cells[i]);
+    }
+    if (kept.changes.size() > remembered_changes) return encode_update(writer, screen);
+    kept.model = writer.model;
+    kept.model_cursor = writer.model_cursor;
+    kept.cursor = writer.cursor;
+    kept.attribute = writer.attribute;
+    kept.row = screen.row;
+    kept.column = screen.column;
+    kept.cursor_visible = screen.cursor_visible;
+    const std::array<DrawnCell, screen_rows* screen_columns> shown_before = writer.shown;
+    kept.bytes = encode_update(writer, screen);
+    for (std::size_t i = 0; i < writer.shown.size(); ++i) {
+        if (!(writer.shown[i] == shown_before[i]))
+            kept.shown_changes.emplace_back(static_cast<int>(i), writer.shown[i]);
+    }
+    kept.cursor_after = writer.cursor;
+    kept.attribute_after = writer.attribute;
+    std::string bytes = kept.bytes;
+    if (writer.remembered.size() < remembered_updates) {
+        writer.remembered.push_back(std::move(kept));
+    } else {
+        writer.remembered[writer.next_remembered] = std::move(kept);
+        writer.next_remembered = (writer.next_remembered + 1) % remembered_updates;
+    }
+    return bytes;
+}
+
+namespace {
+
+std::string encode_update(TerminalWriter& writer, const Screen& screen) {
     std::string out;
     bool repaint = !writer.shown_valid;
     if (repaint && writer.erase_in_background && writer.colors != ColorMode::none) {
@@ -579,6 +663,8 @@ std::string render_update(TerminalWriter& writer, const Screen& screen) {
     writer.cursor_visible = false;
     return out;
 }
+
+}  // namespace
 
 std::string start_sequence() { return "\x1b[?7l\x1b[?25l"; }
 

@@ -4,6 +4,8 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "console/screen_model.h"
 
@@ -35,6 +37,25 @@ struct DrawnCell {
     bool operator==(const DrawnCell&) const = default;
 };
 
+// An update sent from a known state, kept to be sent again when the same
+// change comes from the same state (the title's border repeats every five
+// frames): the state it started from, the screen it brought (as changes to
+// that model), and what it sent and left.
+struct RememberedUpdate {
+    std::array<Cell, screen_rows * screen_columns> model{};
+    int model_cursor = -1;
+    std::optional<CursorPlace> cursor;
+    std::optional<Look> attribute;
+    std::vector<std::pair<int, Cell>> changes;
+    int row = 1;
+    int column = 1;
+    bool cursor_visible = false;
+    std::string bytes;
+    std::vector<std::pair<int, DrawnCell>> shown_changes;
+    std::optional<CursorPlace> cursor_after;
+    std::optional<Look> attribute_after;
+};
+
 struct TerminalWriter {
     ColorMode colors = ColorMode::sixteen;
     // The terminal's window and where the console sits in it: centred in a
@@ -57,6 +78,8 @@ struct TerminalWriter {
     std::array<Cell, screen_rows * screen_columns> model{};
     int model_cursor = -1;
     bool model_valid = false;
+    std::vector<RememberedUpdate> remembered;  // a few, the oldest replaced first
+    std::size_t next_remembered = 0;
     std::optional<CursorPlace> cursor;  // where the terminal's cursor is, when known
     std::optional<Look> attribute;  // the terminal's current look, when known
     std::optional<bool> cursor_visible;  // whether the terminal's own cursor shows, when known

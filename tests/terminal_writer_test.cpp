@@ -7,6 +7,7 @@
 #include <vterm.h>
 
 #include "console/cp437.h"
+#include "screens/title.h"
 #include "terminal/terminal_writer.h"
 #include "tests/harness.h"
 
@@ -263,6 +264,42 @@ TEST(TerminalWriter, AfterAnUpdateCutOffMidwayTheNextOneLeavesTheScreenExact) {
         writer_forget(after_cut);
         terminal.feed(render_update(after_cut, console.screen));
         expect_same_cells(terminal, console.screen);
+    }
+}
+
+TEST(TerminalWriter, TheBordersRepeatingFramesAreSentAgainAsTheyWereAndShowExactly) {
+    HeadlessHost host;
+    Console console(host);
+    draw_title_screen(console);
+    TerminalWriter writer;
+    VirtualTerminal terminal;
+    terminal.feed(start_sequence() + render_update(writer, console.screen));
+    const Text marquee = marquee_text();
+    std::vector<std::string> sent;
+    for (int frame = 0; frame < 15; ++frame) {
+        draw_marquee_frame(console, marquee, frame % 5 + 1);
+        if (frame == 11) {
+            // Something else changes between two frames: the next ones
+            // start from another state and are encoded afresh.
+            move_cursor(console, 12, 30);
+            print_text(console, "x");
+        }
+        sent.push_back(render_update(writer, console.screen));
+        terminal.feed(sent.back());
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        expect_same_cells(terminal, console.screen);
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+    EXPECT_EQ(sent[10], sent[5]) << "the same change from the same state";
+    // The same cell changed again from the same state, but to another
+    // character: x, back, x, back, then y.
+    for (const char* typed : {"x", " ", "x", " ", "y"}) {
+        move_cursor(console, 20, 40);
+        print_text(console, typed);
+        terminal.feed(render_update(writer, console.screen));
+        SCOPED_TRACE(std::string("typed ") + typed);
+        expect_same_cells(terminal, console.screen);
+        if (::testing::Test::HasFatalFailure()) return;
     }
 }
 
