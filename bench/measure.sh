@@ -156,10 +156,13 @@ C
   ncurses_border=$(cpu_percent "$(t display -p -t idle:curses '#{pane_pid}')" 10)%
 fi
 
-# A C program replaying the border's own bytes, one frame's worth a tick:
-# what writing the frames costs with no model and no encoding. The bytes
-# are the program's, captured from three seconds of its title.
+# A C program replaying the border's own bytes, one frame's worth a tick,
+# waiting for a key between ticks as the title does: what showing the frames
+# costs with no model and no encoding. The bytes are the program's, captured
+# from four seconds of its title.
 cat > "$work/replay.c" <<'C'
+#define _GNU_SOURCE
+#include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
@@ -167,25 +170,38 @@ cat > "$work/replay.c" <<'C'
 int main(int argc, char **argv) {
   FILE *in = fopen(argv[1], "rb");
   static char bytes[1 << 20];
-  size_t have = fread(bytes, 1, sizeof bytes, in);
-  size_t frame = (size_t)atoi(argv[2]), at = 4096;  /* past the title's first screen */
+  size_t have = fread(bytes, 1, sizeof bytes, in), frame = (size_t)atoi(argv[2]), at = 0;
   struct timespec next; clock_gettime(CLOCK_MONOTONIC, &next);
   for (;;) {
-    if (at + frame > have) at = 4096;
+    if (at + frame > have) at = 0;
     (void)!write(1, bytes + at, frame); at += frame;
     next.tv_nsec += 54925401; if (next.tv_nsec >= 1000000000) { next.tv_nsec -= 1000000000; ++next.tv_sec; }
-    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, NULL);
+    struct timespec now, left; clock_gettime(CLOCK_MONOTONIC, &now);
+    long ns = (next.tv_sec - now.tv_sec) * 1000000000L + (next.tv_nsec - now.tv_nsec); if (ns < 0) ns = 0;
+    left.tv_sec = ns / 1000000000L; left.tv_nsec = ns % 1000000000L;
+    struct pollfd key = {0, POLLIN, 0};
+    if (ppoll(&key, 1, &left, NULL) > 0) return 0;
   }
 }
 C
 cc -O2 -o "$work/replay" "$work/replay.c"
-script -qfc "timeout 3 $binary" /dev/null > "$work/border.bin" 2>/dev/null </dev/null || true
+t new-window -t idle -n capture -c "$work" "$binary; sleep 3600"
+wait_for idle:capture "PRESS anykey"
+t pipe-pane -t idle:capture -o "cat > $work/border.bin"
+sleep 4
+t pipe-pane -t idle:capture
+t kill-window -t idle:capture
 t new-window -t idle -n replay -c "$work" "$work/replay $work/border.bin 232"
-sleep 1
-replay_border=$(cpu_percent "$(t display -p -t idle:replay '#{pane_pid}')" 10)%
 t new-window -t idle -n border2 -c "$work" "$binary; sleep 3600"
 wait_for idle:border2 "PRESS anykey"
-border_again=$(cpu_percent "$(program_pid idle:border2 dodoveze)" 10)%
+sleep 1
+replays=() borders=()
+for run in 1 2 3 4 5; do
+  borders+=($(cpu_percent "$(program_pid idle:border2 dodoveze)" 5))
+  replays+=($(cpu_percent "$(t display -p -t idle:replay '#{pane_pid}')" 5))
+done
+replay_border=$(printf '%s\n' "${replays[@]}" | median)%
+border_again=$(printf '%s\n' "${borders[@]}" | median)%
 
 # The reference: a program that polls the terminal without pause.
 cat > "$work/busy.c" <<'C'
@@ -207,7 +223,7 @@ CPU while the tune plays:        ${tune}% (20 s)
 peak resident memory (VmHWM):    $((peak / 1024)).$(( (peak % 1024) * 10 / 1024 )) MiB
 busy-polling reference:          ${busy}% (5 s)
 ncurses border, same frames:     ${ncurses_border} (10 s)
-C replay of the border's bytes:  ${replay_border} (10 s), the program beside it again: ${border_again}
+border, 5 x 5 s, interleaved:    ${border_again} (median), a C replay of its bytes: ${replay_border}
 system calls per border frame:   ${syscalls}
 1 MB pasted into an answer:      ${paste_us_per_byte} us of CPU per byte, peak memory +${paste_growth} KiB
 the same paste only read (floor): ${reader_us_per_byte} us of CPU per byte
