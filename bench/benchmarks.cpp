@@ -175,9 +175,67 @@ std::size_t floor_after(TerminalWriter probe, const Screen& screen) {
     return best;
 }
 
+// The fewest bytes with each row's changed cells visited left to right or
+// right to left (no erases, no cells sent again), by dynamic programming over
+// the rows on the cursor's place and the attribute after each.
+std::size_t floor_by_row_directions(const TerminalWriter& before, const Screen& screen) {
+    TerminalWriter probe = before;
+    using State = std::tuple<int, int, int>;  // attribute (-1 unknown), cursor row (0 unknown), column
+    std::map<State, std::size_t> states{
+        {{before.attribute ? *before.attribute : -1, before.cursor ? before.cursor->row : 0,
+          before.cursor ? before.cursor->column : 0},
+         0}};
+    auto move_cost = [&](int attribute, int row, int column, int r, int c) -> std::size_t {
+        if (row == r && column == c) return 0;
+        probe.cursor = row == 0 ? std::nullopt : std::optional<CursorPlace>(CursorPlace{row, column});
+        probe.attribute = attribute < 0 ? std::nullopt : std::optional<Look>(static_cast<Look>(attribute));
+        return cursor_move_length(probe, screen, r, c);
+    };
+    for (int r = 1; r <= screen_rows; ++r) {
+        std::vector<int> columns;
+        for (int c = 1; c <= screen_columns; ++c) {
+            if (!before.shown_valid ||
+                !cell_shows_as(before, before.shown[static_cast<std::size_t>((r - 1) * screen_columns + c - 1)],
+                               drawn_cell(screen, r, c)))
+                columns.push_back(c);
+        }
+        if (columns.empty()) continue;
+        std::map<State, std::size_t> next;
+        for (const auto& [state, cost] : states) {
+            for (const bool backwards : {false, true}) {
+                auto [attribute, row, column] = state;
+                std::size_t bytes = cost;
+                for (std::size_t k = 0; k < columns.size(); ++k) {
+                    const int c = columns[backwards ? columns.size() - 1 - k : k];
+                    const DrawnCell cell = drawn_cell(screen, r, c);
+                    bytes += move_cost(attribute, row, column, r, c);
+                    if (attribute != cell.look) {
+                        bytes += select_graphic_rendition(before.colors, cell.look).size();
+                        attribute = cell.look;
+                    }
+                    bytes += glyph_bytes(before, cell.code).size();
+                    row = r;
+                    column = std::min(c + 1, screen_columns);
+                }
+                auto [at, fresh] = next.emplace(State{attribute, row, column}, bytes);
+                if (!fresh && bytes < at->second) at->second = bytes;
+            }
+        }
+        states = std::move(next);
+    }
+    std::size_t best = SIZE_MAX;
+    for (const auto& [state, cost] : states) {
+        const auto [attribute, row, column] = state;
+        best = std::min(
+            best, cost + (screen.cursor_visible ? move_cost(attribute, row, column, screen.row, screen.column) : 0));
+    }
+    if (before.cursor_visible != false) best += 6;  // the terminal's own cursor hidden
+    return best;
+}
+
 // The floor from what `before` has shown, a repaint starting from a window
 // erased in black where the writer erases, and any scroll of whole rows
-// tried first.
+// tried first: the lesser of the two searches above.
 std::size_t floor_bytes(const TerminalWriter& before, const Screen& screen) {
     TerminalWriter probe = before;
     const bool erasing = before.erase_in_background && before.colors != ColorMode::none;
@@ -191,7 +249,7 @@ std::size_t floor_bytes(const TerminalWriter& before, const Screen& screen) {
         probe.attribute = black;
         probe.cursor.reset();
     }
-    std::size_t best = floor_after(probe, screen);
+    std::size_t best = std::min(floor_after(probe, screen), floor_by_row_directions(probe, screen));
     if (!erasing || !probe.shown_valid) return prefix + best;
     for (int shift = 1; shift < screen_rows; ++shift) {
         TerminalWriter scrolled = probe;

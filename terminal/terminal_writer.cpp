@@ -590,6 +590,110 @@ std::string render_update(TerminalWriter& writer, const Screen& screen) {
 
 namespace {
 
+// Which rows have their changed cells sent right to left: chosen over all
+// rows together, by dynamic programming on where the cursor ends each row and
+// which attribute is then current, by the bytes of the moves, attributes and
+// glyphs; the border's side columns cost less visited against the grain. A
+// row with a stretch of blanks that an erase could take (three or more) goes
+// left to right, as erasing works.
+std::vector<bool> row_directions(TerminalWriter& writer, const Screen& screen, const std::vector<int>& changed,
+                                 bool at_right_edge) {
+    std::vector<bool> reversed(screen_rows + 1, false);
+    if (changed.empty() || changed.size() > 400) return reversed;  // a page's worth goes as it is
+    const bool erasing = writer.erase_in_background && writer.colors != ColorMode::none;
+    struct Node {
+        std::optional<CursorPlace> cursor;
+        std::optional<Look> attribute;
+        std::size_t cost = 0;
+        int parent = -1;
+        bool backwards = false;
+    };
+    std::vector<std::vector<Node>> stages{{Node{writer.cursor, writer.attribute}}};
+    std::vector<int> stage_rows;
+    const std::optional<CursorPlace> cursor_before = writer.cursor;
+    const std::optional<Look> attribute_before = writer.attribute;
+    std::array<int, 0x200> sgr_length{};
+    auto move_length = [&](const Node& from, int row, int column) {
+        if (from.cursor && from.cursor->row == row && from.cursor->column == column) return 0;
+        writer.cursor = from.cursor;
+        writer.attribute = from.attribute;
+        return cheapest_move(writer, screen, row, column).length;
+    };
+    for (std::size_t first = 0; first < changed.size();) {
+        const int r = changed[first] / screen_columns + 1;
+        std::size_t end = first;
+        bool may_reverse = true;
+        while (end < changed.size() && changed[end] / screen_columns + 1 == r) {
+            const int c = changed[end] % screen_columns + 1;
+            if (erasing && blank_background(drawn_cell(screen, r, c)) >= 0) {
+                int run = c;
+                while (run < screen_columns && blank_background(drawn_cell(screen, r, run + 1)) >= 0)
+                    ++run;
+                may_reverse = may_reverse && run - c < 2;
+            }
+            ++end;
+        }
+        std::vector<Node> next;
+        const std::vector<Node>& here = stages.back();
+        for (std::size_t n = 0; n < here.size(); ++n) {
+            for (const bool backwards : {false, true}) {
+                if (backwards && (!may_reverse || end - first < 2)) continue;
+                Node node = here[n];
+                node.parent = static_cast<int>(n);
+                node.backwards = backwards;
+                for (std::size_t k = 0; k < end - first; ++k) {
+                    const int c = changed[backwards ? end - 1 - k : first + k] % screen_columns + 1;
+                    const DrawnCell cell = drawn_cell(screen, r, c);
+                    node.cost += static_cast<std::size_t>(move_length(node, r, c));
+                    if (node.attribute != cell.look) {
+                        int& length = sgr_length[cell.look & 0x1FF];
+                        if (length == 0)
+                            length = static_cast<int>(select_graphic_rendition(writer.colors, cell.look).size());
+                        node.cost += static_cast<std::size_t>(length);
+                        node.attribute = cell.look;
+                    }
+                    node.cost += glyph_bytes(writer, cell.code).size();
+                    node.cursor = CursorPlace{r, at_right_edge ? std::min(c + 1, screen_columns) : c + 1};
+                }
+                // Of two ways that leave the terminal alike, the cheaper.
+                auto same = std::find_if(next.begin(), next.end(), [&](const Node& other) {
+                    return other.attribute == node.attribute && other.cursor->row == node.cursor->row &&
+                           other.cursor->column == node.cursor->column;
+                });
+                if (same == next.end()) {
+                    next.push_back(node);
+                } else if (node.cost < same->cost) {
+                    *same = node;
+                }
+            }
+        }
+        stages.push_back(std::move(next));
+        stage_rows.push_back(r);
+        first = end;
+    }
+    // The way that ends cheapest, the move to the console's cursor included.
+    const std::vector<Node>& last = stages.back();
+    std::size_t best = 0;
+    std::size_t best_cost = SIZE_MAX;
+    for (std::size_t n = 0; n < last.size(); ++n) {
+        std::size_t cost = last[n].cost;
+        if (screen.cursor_visible && screen.row <= writer.rows_shown)
+            cost += static_cast<std::size_t>(move_length(last[n], screen.row, screen.column));
+        if (cost < best_cost) {
+            best = n;
+            best_cost = cost;
+        }
+    }
+    for (std::size_t stage = stages.size() - 1; stage > 0; --stage) {
+        const Node& node = stages[stage][best];
+        reversed[static_cast<std::size_t>(stage_rows[stage - 1])] = node.backwards;
+        best = static_cast<std::size_t>(node.parent);
+    }
+    writer.cursor = cursor_before;
+    writer.attribute = attribute_before;
+    return reversed;
+}
+
 std::string encode_update(TerminalWriter& writer, const Screen& screen) {
     std::string out;
     bool repaint = !writer.shown_valid;
@@ -625,6 +729,7 @@ std::string encode_update(TerminalWriter& writer, const Screen& screen) {
     const int cells = writer.rows_shown * screen_columns;
     const int cursor = drawn_cursor(writer, screen);
     const bool model_known = !repaint && writer.model_valid;
+    std::vector<int> changed;
     for (int i = 0; i < cells; ++i) {
         // Four cells at a time where the model is as it was, away from the
         // drawn cursor's old and new cells.
@@ -635,21 +740,36 @@ std::string encode_update(TerminalWriter& writer, const Screen& screen) {
             i += 3;
             continue;
         }
-        const int r = i / screen_columns + 1;
-        const int c = i % screen_columns + 1;
-        const DrawnCell cell = drawn_cell(screen, r, c);
-        if (!repaint && cell_shows_as(writer, writer.shown[static_cast<std::size_t>(i)], cell)) continue;
-        if (!repaint && erase_run(writer, screen, r, c, at_right_edge, out)) continue;
-        move_cursor_to(writer, screen, r, c, out);
-        if (writer.attribute != cell.look) {
-            out += select_graphic_rendition(writer.colors, cell.look);
-            writer.attribute = cell.look;
+        if (repaint || !cell_shows_as(writer, writer.shown[static_cast<std::size_t>(i)],
+                                      drawn_cell(screen, i / screen_columns + 1, i % screen_columns + 1)))
+            changed.push_back(i);
+    }
+    const std::vector<bool> reversed = row_directions(writer, screen, changed, at_right_edge);
+    for (std::size_t first = 0; first < changed.size();) {
+        const int r = changed[first] / screen_columns + 1;
+        std::size_t end = first;
+        while (end < changed.size() && changed[end] / screen_columns + 1 == r)
+            ++end;
+        const bool backwards = reversed[static_cast<std::size_t>(r)];
+        for (std::size_t k = 0; k < end - first; ++k) {
+            const int i = changed[backwards ? end - 1 - k : first + k];
+            const int c = i % screen_columns + 1;
+            const DrawnCell cell = drawn_cell(screen, r, c);
+            // Cells sent again on the way, or erased, may already show.
+            if (!repaint && cell_shows_as(writer, writer.shown[static_cast<std::size_t>(i)], cell)) continue;
+            if (!repaint && !backwards && erase_run(writer, screen, r, c, at_right_edge, out)) continue;
+            move_cursor_to(writer, screen, r, c, out);
+            if (writer.attribute != cell.look) {
+                out += select_graphic_rendition(writer.colors, cell.look);
+                writer.attribute = cell.look;
+            }
+            out += glyph_bytes(writer, cell.code);
+            writer.shown[static_cast<std::size_t>(i)] = cell;
+            // With auto-wrap off the cursor stays on the window's last column
+            // after writing there (the next character would overwrite it).
+            writer.cursor = CursorPlace{r, at_right_edge ? std::min(c + 1, screen_columns) : c + 1};
         }
-        out += glyph_bytes(writer, cell.code);
-        writer.shown[static_cast<std::size_t>(i)] = cell;
-        // With auto-wrap off the cursor stays on the window's last column
-        // after writing there (the next character would overwrite it).
-        writer.cursor = CursorPlace{r, at_right_edge ? std::min(c + 1, screen_columns) : c + 1};
+        first = end;
     }
     writer.model = screen.cells;
     writer.model_cursor = cursor;

@@ -291,6 +291,12 @@ TEST(TerminalWriter, TheBordersRepeatingFramesAreSentAgainAsTheyWereAndShowExact
         if (::testing::Test::HasFatalFailure()) return;
     }
     EXPECT_EQ(sent[10], sent[5]) << "the same change from the same state";
+    // Each row's changed cells visited in the cheaper direction: the side
+    // columns are crossed against the grain where that saves a move.
+    std::size_t cycle = 0;
+    for (int frame = 5; frame < 10; ++frame)
+        cycle += sent[static_cast<std::size_t>(frame)].size();
+    EXPECT_LE(cycle, 5u * 226) << "bytes of five frames";
     // The same cell changed again from the same state, but to another
     // character: x, back, x, back, then y.
     for (const char* typed : {"x", " ", "x", " ", "y"}) {
