@@ -519,7 +519,8 @@ bool same_update(const TerminalWriter& writer, const Screen& screen, const Remem
     if (kept.model_cursor != writer.model_cursor || kept.cursor.has_value() != writer.cursor.has_value() ||
         (kept.cursor && (kept.cursor->row != writer.cursor->row || kept.cursor->column != writer.cursor->column)) ||
         kept.attribute != writer.attribute || kept.row != screen.row || kept.column != screen.column ||
-        kept.cursor_visible != screen.cursor_visible || kept.model != writer.model) {
+        kept.cursor_visible != screen.cursor_visible ||
+        std::memcmp(kept.model.data(), writer.model.data(), sizeof kept.model) != 0) {
         return false;
     }
     std::size_t next = 0;
