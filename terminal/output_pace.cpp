@@ -26,7 +26,6 @@ bool pace_wants_request(const OutputPace& pace, std::size_t bytes) {
 }
 
 void pace_sent(OutputPace& pace, std::size_t bytes, bool with_request, std::int64_t now_ns) {
-    pace.held = false;
     if (!with_request) {
         pace.since_request += bytes;
         return;

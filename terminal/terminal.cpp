@@ -170,9 +170,10 @@ bool read_once(Terminal& terminal, Keyboard* keyboard, std::size_t limit) {
         return false;
     }
     const std::int64_t now = now_ms();
-    const bool straight_in = keyboard != nullptr && terminal.decoded.empty() && !keeps_keys_back(terminal);
+    const bool straight_in = keyboard != nullptr && !keeps_keys_back(terminal);
     for (ssize_t i = 0; i < n; ++i) {
         const unsigned char byte = terminal.input[static_cast<std::size_t>(i)];
+        // Nothing may overtake keys that wait.
         if (straight_in && terminal.decoded.empty() && decoder_passes_through(terminal.decoder, byte) &&
             !keyboard->type_ahead.full()) {
             keyboard->type_ahead.push_code(byte);
@@ -224,7 +225,7 @@ void send_update(Terminal& terminal, const Screen& screen, bool paced) {
         writer_forget(terminal.writer);
         return;
     }
-    pace_sent(terminal.pace, bytes.size(), ask, monotonic_ns());
+    pace_sent(terminal.pace, bytes.size(), ask, monotonic_ns());  // after the write, which may have waited
 }
 
 // Waits, until the deadline at most, for the terminal's answers to the

@@ -851,11 +851,20 @@ TEST(RealTerminal, ASuspendedRunEndsWhenItsJobIsKilledAndFreesItsFile) {
         // reports it and lists no job left.
         ASSERT_TRUE(t.wait_for([&] { return programs_under_shell(t).empty(); })) << c.shell << " " << c.signal << "\n"
                                                                                  << t.screen();
-        type_command(t, "jobs; echo jobs-listed");
-        ASSERT_TRUE(t.wait_for_text("\njobs-listed")) << t.screen();
-        const std::string screen = t.screen();
+        // A busy shell may list the job before it has taken in its end:
+        // asked again until it has, for as long as the other waits.
+        std::string screen;
+        std::string listing;
+        for (int ask = 1; ask <= 20; ++ask) {
+            const std::string marker = "jobs-listed-" + std::to_string(ask);
+            type_command(t, "jobs; echo " + marker);
+            ASSERT_TRUE(t.wait_for_text("\n" + marker)) << t.screen();
+            screen = t.screen();
+            const std::size_t asked = screen.rfind("jobs; echo " + marker);
+            listing = asked == std::string::npos ? screen : screen.substr(asked);
+            if (listing.find("Stopped") == std::string::npos) break;
+        }
         EXPECT_EQ(screen.find("tty output"), std::string::npos) << c.shell << " " << c.signal << "\n" << screen;
-        const std::string listing = screen.substr(screen.rfind("jobs; echo jobs-listed"));
         EXPECT_EQ(listing.find("Stopped"), std::string::npos) << c.shell << " " << c.signal << "\n" << screen;
         EXPECT_EQ(line_count(t.directory.read("SMITH.APP")), 8) << "the file keeps its lines";
         if (c.shell.rfind("bash", 0) != 0 || c.signal != "TERM") continue;
