@@ -301,7 +301,9 @@ bool wait_for_foreground(Terminal& terminal) {
 // without touching the terminal again.
 void suspend(Terminal& terminal) {
     signal_state.suspend = 0;
-    collect_answers(terminal, monotonic_ns() + answer_wait_at_end_ns);
+    // From the background (stopped again before the shell gave it back)
+    // reading the terminal would stop us by another signal.
+    if (in_foreground(terminal)) collect_answers(terminal, monotonic_ns() + answer_wait_at_end_ns);
     terminal.write_deadline_ns = monotonic_ns() + ending_grace_ns;
     give_back(terminal);
     terminal.write_deadline_ns = -1;
