@@ -75,6 +75,12 @@ int main(void) {
 }
 C
 cc -O2 -o "$work/minimal" "$work/minimal.c"
+# The same two references with the C++ runtime linked in and nothing of it
+# used: what any program written in C++ and linked as a distribution links
+# it (libstdc++ shared) pays before its first line runs.
+c++ -O2 -x c++ -o "$work/minimal_cxx" "$work/minimal.c" -Wl,--no-as-needed -lstdc++
+echo 'int main() { return 0; }' > "$work/true.c"
+c++ -O2 -x c++ -o "$work/true_cxx" "$work/true.c" -Wl,--no-as-needed -lstdc++
 
 report() {  # what, reference, min/median/max of both
   set -- "$1" "$2" $3
@@ -85,4 +91,9 @@ export TERM=xterm-256color
 report "to the painted title" "a minimal C program" "$("$work/timer" 101 "anykey" "$binary" -- "anykey" "$work/minimal")"
 report "--version" "/bin/true" "$("$work/timer" 101 "" "$binary" --version -- "" /bin/true)"
 report "--help" "/bin/true" "$("$work/timer" 101 "" "$binary" --help -- "" /bin/true)"
+report "to the painted title" "the C one in C++" "$("$work/timer" 101 "anykey" "$binary" -- "anykey" "$work/minimal_cxx")"
+report "--version" "an empty C++ main" "$("$work/timer" 101 "" "$binary" --version -- "" "$work/true_cxx")"
+report "--help" "an empty C++ main" "$("$work/timer" 101 "" "$binary" --help -- "" "$work/true_cxx")"
+report "the C one in C++" "the C one" "$("$work/timer" 101 "anykey" "$work/minimal_cxx" -- "anykey" "$work/minimal")"
+report "an empty C++ main" "/bin/true" "$("$work/timer" 101 "" "$work/true_cxx" -- "" /bin/true)"
 echo "shared libraries loaded at start: $(ldd "$binary" | grep -c '=>')"

@@ -1,6 +1,7 @@
 #include "console/cp437.h"
 
 #include <array>
+#include <string_view>
 
 namespace dodoveze {
 
@@ -9,7 +10,7 @@ namespace {
 // Code page 437 as Unicode: 0 shows as a blank, 1 to 31 and 127 as the
 // pictographs of the text screen, 255 as a no-break space.
 // clang-format off
-constexpr std::array<const char*, 256> glyphs = {
+constexpr std::array<std::string_view, 256> glyphs = {
     " ", "\xe2\x98\xba", "\xe2\x98\xbb", "\xe2\x99\xa5", "\xe2\x99\xa6", "\xe2\x99\xa3", "\xe2\x99\xa0", "\xe2\x80\xa2",
     "\xe2\x97\x98", "\xe2\x97\x8b", "\xe2\x97\x99", "\xe2\x99\x82", "\xe2\x99\x80", "\xe2\x99\xaa", "\xe2\x99\xab", "\xe2\x98\xbc",
     "\xe2\x96\xba", "\xe2\x97\x84", "\xe2\x86\x95", "\xe2\x80\xbc", "\xc2\xb6", "\xc2\xa7", "\xe2\x96\xac", "\xe2\x86\xa8",
@@ -62,7 +63,7 @@ constexpr char ascii_stand_ins[] =
 static_assert(sizeof ascii_stand_ins == 257);
 
 // Decodes one UTF-8 sequence; returns the code point or -1.
-long decode_utf8(std::string_view bytes) {
+constexpr long decode_utf8(std::string_view bytes) {
     if (bytes.empty()) return -1;
     const auto lead = static_cast<unsigned char>(bytes[0]);
     if (lead < 0x80) return lead;
@@ -74,11 +75,16 @@ long decode_utf8(std::string_view bytes) {
     return code;
 }
 
-}  // namespace
+// The code point each code shows as, worked out when the program is built:
+// the title's art is turned from UTF-8 into codes on every start.
+constexpr std::array<long, 256> code_points = [] {
+    std::array<long, 256> points{};
+    for (std::size_t code = 0; code < 256; ++code)
+        points[code] = decode_utf8(glyphs[code]);
+    return points;
+}();
 
-std::size_t utf8_sequence_length(unsigned char lead) {
-    return lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-}
+}  // namespace
 
 std::string_view glyph_utf8(unsigned code) { return glyphs[code & 0xFF]; }
 
@@ -92,7 +98,7 @@ int cp437_from_code_point(long code_point) {
     // Only the upper half and the house sign are taken from typed text: a typed
     // pictograph of a control code must not act as that control code.
     for (unsigned code = 127; code < 256; ++code) {
-        if (decode_utf8(glyphs[code]) == code_point) return static_cast<int>(code);
+        if (code_points[code] == code_point) return static_cast<int>(code);
     }
     return -1;
 }

@@ -17,7 +17,9 @@ int cp437_from_utf8(std::string_view bytes);
 int cp437_from_code_point(long code_point);
 // The bytes of the UTF-8 character a byte starts: 1 for ASCII, 2 to 4 for a
 // lead byte, 0 for a byte that cannot start one.
-std::size_t utf8_sequence_length(unsigned char lead);
+constexpr std::size_t utf8_sequence_length(unsigned char lead) {
+    return lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+}
 // A text as UTF-8, codes below 128 as they are (for host file names).
 std::string cp437_to_utf8(std::string_view text);
 

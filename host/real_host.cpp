@@ -17,6 +17,9 @@ std::int64_t RealHost::now() const { return ns_to_cycles(monotonic_ns() - origin
 
 void RealHost::show(const Screen& screen) {
     if (terminal_ != nullptr) terminal_show(*terminal_, screen);
+    // The device is opened once the first screen is out (it is long open
+    // before the first tone).
+    if (sound_ != nullptr) start_sound_output(*sound_);
 }
 
 void RealHost::take_keys(Keyboard& keyboard) {
@@ -42,7 +45,9 @@ void RealHost::wait(Keyboard& keyboard, std::int64_t deadline, bool) {
 }
 
 void RealHost::tone_queued(const ScheduledTone& tone) {
-    if (sound_ != nullptr) sound_tone_queued(*sound_, tone);
+    if (sound_ == nullptr) return;
+    start_sound_output(*sound_);
+    sound_tone_queued(*sound_, tone);
 }
 
 void RealHost::tones_stopped(std::int64_t unit) {

@@ -130,7 +130,7 @@ std::optional<int> answer_the_arguments(int argc, char** argv) {
 // stood in the way said, and the sound let finish.
 int run_the_form(Terminal& terminal) {
     const std::int64_t origin_ns = monotonic_ns();
-    SoundOutputHandle sound = open_sound_output(origin_ns);
+    SoundOutputHandle sound = sound_output_to_start(origin_ns);
     RealHost host(origin_ns, &terminal, sound.get());
     auto run = std::make_unique<Run>(host);
     const Outcome outcome = run_program(*run);

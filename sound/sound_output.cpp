@@ -90,6 +90,7 @@ struct SoundOutput {
     std::condition_variable worker_changed;
 
     int wake_fd = -1;  // an eventfd: wakes the sound thread
+    bool started = false;  // program thread only: the sound thread was asked for
     SoundDeviceHandle given_device;  // played through instead of the default output (tests)
     std::thread worker;
     bool abandoned = false;  // the worker was left behind in a device that does not answer
@@ -448,26 +449,36 @@ SoundOutputHandle open_sound_output(std::int64_t clock_origin_ns) {
 }
 
 SoundOutputHandle open_sound_output_with(SoundDeviceHandle device, std::int64_t clock_origin_ns) {
-    SoundOutputHandle sound(new_sound_output(clock_origin_ns));
+    SoundOutputHandle sound = sound_output_to_start(clock_origin_ns);
     sound->given_device = std::move(device);
+    start_sound_output(*sound);
+    return sound;
+}
+
+SoundOutputHandle sound_output_to_start(std::int64_t clock_origin_ns) {
+    SoundOutputHandle sound(new_sound_output(clock_origin_ns));
     sound->delay_seconds = least_delay_seconds;
     sound->wake_fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (sound->wake_fd >= 0) {
-        // Signals are the program thread's business: the sound thread starts
-        // with all of them blocked.
-        sigset_t all;
-        sigset_t before;
-        sigfillset(&all);
-        pthread_sigmask(SIG_BLOCK, &all, &before);
-        try {
-            sound->worker = std::thread(run_worker, std::ref(*sound));
-        } catch (const std::system_error&) {
-            // No thread to be had (a tight limit on memory or threads): the
-            // tones go on unheard, on the same schedule.
-        }
-        pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    }
     return sound;
+}
+
+void start_sound_output(SoundOutput& sound) {
+    if (sound.started) return;
+    sound.started = true;
+    if (sound.wake_fd < 0) return;
+    // Signals are the program thread's business: the sound thread starts
+    // with all of them blocked.
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &before);
+    try {
+        sound.worker = std::thread(run_worker, std::ref(sound));
+    } catch (const std::system_error&) {
+        // No thread to be had (a tight limit on memory or threads): the
+        // tones go on unheard, on the same schedule.
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 SoundOutputHandle sound_output_without_device(std::int64_t clock_origin_ns, int sample_rate, double delay_seconds) {

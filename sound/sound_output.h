@@ -28,6 +28,12 @@ using SoundOutputHandle = std::unique_ptr<SoundOutput, SoundOutputDeleter>;
 SoundOutputHandle open_sound_output(std::int64_t clock_origin_ns);
 // The same through the device given instead (tests); null: the default output.
 SoundOutputHandle open_sound_output_with(std::unique_ptr<SoundDevice> device, std::int64_t clock_origin_ns);
+// The default output, its device opened only when start_sound_output is
+// called: the program starts it once its first screen is shown, so that
+// loading the sound libraries does not hold up the title.
+SoundOutputHandle sound_output_to_start(std::int64_t clock_origin_ns);
+// Starts opening the device in the background; nothing once started.
+void start_sound_output(SoundOutput& sound);
 // A sound output with no device, fed by hand (tests).
 SoundOutputHandle sound_output_without_device(std::int64_t clock_origin_ns, int sample_rate, double delay_seconds);
 

@@ -389,9 +389,9 @@ namespace {
 // exactly as it is. Its description decides; a type with none installed is
 // taken to speak ANSI, as nearly every terminal does, unless it is known to be
 // dumb. Empty when it can, else why not.
-std::string why_it_cannot_address(const char* term) {
+std::string why_it_cannot_address(const char* term, const TerminalDescription& description) {
     if (term != nullptr && term[0] != '\0' && std::strcmp(term, "dumb") != 0 && std::strcmp(term, "unknown") != 0 &&
-        terminal_ability(term) != TerminalAbility::cannot_address) {
+        description.ability != TerminalAbility::cannot_address) {
         return {};
     }
     return std::string("this terminal cannot place the cursor (") +
@@ -421,9 +421,9 @@ termios raw_modes(const termios& saved, bool job_control) {
 // NO_COLOR), whether its erase fills with the current background, the
 // locale's character set, and how long a lone Esc waits (ESCDELAY, in
 // milliseconds).
-void read_environment(Terminal& terminal, const char* term) {
+void read_environment(Terminal& terminal, const char* term, const TerminalDescription& description) {
     terminal.writer.colors = color_mode_from_environment(term, std::getenv("COLORTERM"), std::getenv("NO_COLOR"));
-    terminal.writer.erase_in_background = term != nullptr && terminal_erases_in_background(term);
+    terminal.writer.erase_in_background = description.erases_in_background;
     // A locale without UTF-8: what is shown is plain ASCII, what is typed is
     // read in the locale's character set.
     decoder_use_locale(terminal.decoder);
@@ -460,7 +460,8 @@ OpenedTerminal open_terminal() {
         return {nullptr, "/dev/tty is not a terminal"};
     }
     const char* term = std::getenv("TERM");
-    if (std::string why = why_it_cannot_address(term); !why.empty()) return {nullptr, why};
+    const TerminalDescription description = term != nullptr ? terminal_description(term) : TerminalDescription{};
+    if (std::string why = why_it_cannot_address(term, description); !why.empty()) return {nullptr, why};
     if (pipe2(terminal->wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         return {nullptr, std::string("cannot create the wake-up pipe: ") + std::strerror(errno)};
     }
@@ -471,7 +472,7 @@ OpenedTerminal open_terminal() {
     terminal->job_control = tstp.sa_handler != SIG_IGN;
     terminal->raw = raw_modes(terminal->saved, terminal->job_control);
     set_up_signals(*terminal);
-    read_environment(*terminal, term);
+    read_environment(*terminal, term, description);
     take_over(*terminal);  // the first update reads the size
     return {std::move(terminal), {}};
 }

@@ -4,12 +4,14 @@
 // a terminal library.
 #include "terminal/terminfo.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@ constexpr int extended_magic = 01036;  // 32-bit numbers
 constexpr int hard_copy_boolean = 7;  // hc
 constexpr int back_colour_erase_boolean = 28;  // bce
 constexpr int cursor_address_string = 10;  // cup
+constexpr std::size_t max_entry_size = 64 * 1024;
 
 int short_at(const std::string& bytes, std::size_t at) {
     if (at + 1 >= bytes.size()) return -1;
@@ -52,10 +55,21 @@ std::string entry_of(const std::string& name) {
     std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(name[0]));
     for (const std::string& place : places) {
         for (const std::string& folder : {std::string(1, name[0]), std::string(hex)}) {
-            std::ifstream in(place + "/" + folder + "/" + name, std::ios::binary);
-            if (!in) continue;
-            std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            if (bytes.size() <= 64 * 1024) return bytes;
+            const int fd = ::open((place + "/" + folder + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0) continue;
+            // An entry is a few kilobytes; one larger than the limit is not
+            // one.
+            std::string bytes(max_entry_size + 1, '\0');
+            std::size_t have = 0;
+            while (have < bytes.size()) {
+                const ssize_t got = ::read(fd, bytes.data() + have, bytes.size() - have);
+                if (got < 0 && errno == EINTR) continue;
+                if (got <= 0) break;
+                have += static_cast<std::size_t>(got);
+            }
+            ::close(fd);
+            bytes.resize(have);
+            if (have <= max_entry_size) return bytes;
         }
     }
     return {};
@@ -71,14 +85,8 @@ bool boolean_of(const std::string& bytes, int index) {
     return at < bytes.size() && bytes[at] == 1;
 }
 
-}  // namespace
-
-bool terminal_erases_in_background(const std::string& term) {
-    return boolean_of(entry_of(term), back_colour_erase_boolean);
-}
-
-TerminalAbility terminal_ability(const std::string& term) {
-    const std::string bytes = entry_of(term);
+// Whether an entry's terminal places the cursor with ANSI sequences.
+TerminalAbility ability_of(const std::string& bytes) {
     const int magic = short_at(bytes, 0);
     if (magic != legacy_magic && magic != extended_magic) return TerminalAbility::unknown;
     const int names = short_at(bytes, 2);
@@ -99,6 +107,13 @@ TerminalAbility terminal_ability(const std::string& term) {
     if (offset < 0 || offset >= table) return TerminalAbility::cannot_address;
     const char* cup = bytes.data() + strings_at + static_cast<std::size_t>(offset);
     return std::strncmp(cup, "\x1b[", 2) == 0 ? TerminalAbility::ansi : TerminalAbility::cannot_address;
+}
+
+}  // namespace
+
+TerminalDescription terminal_description(const std::string& term) {
+    const std::string bytes = entry_of(term);
+    return {ability_of(bytes), boolean_of(bytes, back_colour_erase_boolean)};
 }
 
 }  // namespace dodoveze

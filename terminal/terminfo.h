@@ -10,9 +10,15 @@ enum class TerminalAbility {
     unknown,  // no description of it is installed
 };
 
-TerminalAbility terminal_ability(const std::string& term);
-// Whether erasing fills with the current background colour (bce), so that a
-// run of blanks can be erased instead of sent; false when not known.
-bool terminal_erases_in_background(const std::string& term);
+struct TerminalDescription {
+    TerminalAbility ability = TerminalAbility::unknown;
+    // Whether erasing fills with the current background colour (bce), so
+    // that a run of blanks can be erased instead of sent; false when not
+    // known.
+    bool erases_in_background = false;
+};
+
+// The description of a terminal type, its entry read once.
+TerminalDescription terminal_description(const std::string& term);
 
 }  // namespace dodoveze
