@@ -5,8 +5,8 @@ namespace dodoveze {
 
 Text extended_key(int scan_code) { return Text{'\0', static_cast<char>(scan_code)}; }
 
-// A slot holds a character code, or 0x100 plus the scan code of a key
-// without one.
+// A slot holds a character code, or the extended code of the scan code of a
+// key without one.
 KeyStore::KeyStore(std::initializer_list<Text> keys) {
     for (const Text& key : keys)
         push_back(key);
@@ -16,15 +16,14 @@ void KeyStore::push_back(const Text& key) {
     if (full() || key.empty()) return;
     const auto code = static_cast<unsigned char>(key[0]);
     const auto scan = key.size() > 1 ? static_cast<unsigned char>(key[1]) : 0;
-    slots_[(first_ + count_) % capacity] =
-        static_cast<std::uint16_t>(key.size() > 1 && code == 0 ? 0x100 | scan : code);
+    slots_[(first_ + count_) % capacity] = key.size() > 1 && code == 0 ? extended_code(scan) : std::uint16_t{code};
     ++count_;
 }
 
 namespace {
 
 Text key_of_slot(std::uint16_t slot) {
-    return slot & 0x100 ? extended_key(slot & 0xFF) : Text(1, static_cast<char>(slot));
+    return slot & KeyStore::extended_code(0) ? extended_key(slot & 0xFF) : Text(1, static_cast<char>(slot));
 }
 
 }  // namespace

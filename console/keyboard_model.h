@@ -30,7 +30,25 @@ public:
         ++count_;
     }
     Text front() const;
+    // The oldest key as a number, no text built: its character code, or
+    // extended_code of the scan code of a key without one.
+    std::uint16_t front_code() const { return slots_[first_]; }
+    static constexpr std::uint16_t extended_code(int scan_code) {
+        return static_cast<std::uint16_t>(0x100 | (scan_code & 0xFF));
+    }
     void pop_front();
+    // Takes keys from the front, no text built, while `passed(code)` says
+    // so; how many.
+    template <typename Passed>
+    std::size_t pop_front_while(Passed passed) {
+        std::size_t taken = 0;
+        while (count_ > 0 && passed(slots_[first_])) {
+            first_ = (first_ + 1) % capacity;
+            --count_;
+            ++taken;
+        }
+        return taken;
+    }
     void clear() { first_ = count_ = 0; }
     std::vector<Text> keys() const;  // oldest first
     bool operator==(const KeyStore& other) const { return keys() == other.keys(); }

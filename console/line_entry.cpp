@@ -53,25 +53,34 @@ Text read_buffer(Console& console, const Text* prompt, bool question_mark) {
     Keyboard& keyboard = console.keyboard;
     screen.cursor_visible = true;
     Text buffer;
+    // Keys that neither edit nor end the line: with the buffer full they
+    // change nothing, so those already waiting are passed over together
+    // (most of an overlong paste), each key that does act still taken in
+    // its turn after the input is looked at.
+    const auto changes_nothing = [](std::uint16_t key) {
+        return key != '\r' && key != '\b' && key != '\x1b' && key != KeyStore::extended_code(scan_left_arrow);
+    };
     for (;;) {
+        if (buffer.size() >= line_buffer_size) keyboard.type_ahead.pop_front_while(changes_nothing);
         wait_for_key(console, true);
         if (keyboard.break_requested) honour_break(console);
-        const Text key = keyboard.type_ahead.front();
+        // A key as its code: a paste's keys are many.
+        const std::uint16_t key = keyboard.type_ahead.front_code();
         keyboard.type_ahead.pop_front();
-        if (key == "\r") break;
-        if (key == "\b" || key == extended_key(scan_left_arrow)) {
+        if (key == '\r') break;
+        if (key == '\b' || key == KeyStore::extended_code(scan_left_arrow)) {
             if (!buffer.empty()) {
                 buffer.pop_back();
                 erase_one(screen);
             }
-        } else if (key == "\x1b") {
+        } else if (key == '\x1b') {
             while (!buffer.empty()) {
                 buffer.pop_back();
                 erase_one(screen);
             }
         } else if (buffer.size() < line_buffer_size) {
             // A key without a character code is stored and echoed as code 0.
-            const Text code(1, key.size() == 1 ? key[0] : '\0');
+            const Text code(1, key >= KeyStore::extended_code(0) ? '\0' : static_cast<char>(key));
             buffer += code;
             print_characters(console, code);
         }

@@ -160,6 +160,38 @@ TEST_F(EntryTest, TheBufferHoldsAtMost255Characters) {
     EXPECT_EQ(cells(screen(), 4, 15, 1), "q");
 }
 
+TEST_F(EntryTest, AFullBufferStillTakesEveryKeyThatEditsOrEndsTheLine) {
+    // An overlong paste, read into the store at once: what follows a full
+    // buffer is passed over until a key that acts, which acts as it would
+    // one key at a time.
+    struct Case {
+        std::vector<Text> after;  // keys after 300 q's
+        Text answer;
+    };
+    const Text left_arrow{'\0', 75};
+    const Text f1{'\0', 59};
+    const Case cases[] = {
+        {{"\b", "z", "\r"}, Text(254, 'q') + "z"},
+        {{left_arrow, "z", "\r"}, Text(254, 'q') + "z"},
+        {{"\x1b", "o", "k", "\r"}, "ok"},
+        {{f1, "\a", "\r"}, Text(255, 'q')},
+        {{"\r"}, Text(255, 'q')},
+    };
+    for (const Case& c : cases) {
+        move_cursor(console, 1, 1);
+        KeyStore& store = console.keyboard.type_ahead;
+        for (int i = 0; i < 300; ++i)
+            store.push_back("q");
+        for (const Text& key : c.after)
+            store.push_back(key);
+        for (char key : Text("next\r"))
+            store.push_back(Text(1, key));
+        EXPECT_EQ(read_line(console, nullptr, false), c.answer) << ::testing::PrintToString(c.after);
+        EXPECT_EQ(read_line(console, nullptr, false), "next") << "the keys after the line are kept";
+    }
+    EXPECT_TRUE(console.tones.schedule.empty());
+}
+
 TEST_F(EntryTest, ControlCodesAreEchoedThroughPrintingAndStoredOnce) {
     move_cursor(console, 2, 1);
     type("a\tb\a\r");
