@@ -852,15 +852,19 @@ TEST(RealTerminal, ASuspendedRunEndsWhenItsJobIsKilledAndFreesItsFile) {
         ASSERT_TRUE(t.wait_for([&] { return programs_under_shell(t).empty(); })) << c.shell << " " << c.signal << "\n"
                                                                                  << t.screen();
         // A busy shell may list the job before it has taken in its end:
-        // asked again until it has, for as long as the other waits.
+        // asked again until it has, for as long as the other waits. Under
+        // load bash can miss the end of a job that ends as it is continued
+        // (a plain C program's too): it lists it stopped, an unreaped zombie,
+        // until it next waits for a command, when it reaps every child that
+        // has ended; so each ask runs one.
         std::string screen;
         std::string listing;
         for (int ask = 1; ask <= 20; ++ask) {
             const std::string marker = "jobs-listed-" + std::to_string(ask);
-            type_command(t, "jobs; echo " + marker);
+            type_command(t, "/bin/true; jobs; echo " + marker);
             ASSERT_TRUE(t.wait_for_text("\n" + marker)) << t.screen();
             screen = t.screen();
-            const std::size_t asked = screen.rfind("jobs; echo " + marker);
+            const std::size_t asked = screen.rfind("true; jobs; echo " + marker);
             listing = asked == std::string::npos ? screen : screen.substr(asked);
             if (listing.find("Stopped") == std::string::npos) break;
         }
