@@ -948,6 +948,17 @@ TEST(RealTerminal, ContinuedInTheBackgroundItWaitsUntilFg) {
     ASSERT_TRUE(t.wait_for([&] { return programs_under_shell(t).empty(); }));
 }
 
+// How many times a process's main thread has been switched to or from: a
+// stopped process that is continued runs, and the count grows.
+long context_switches(pid_t pid) {
+    std::istringstream status(read_text_file("/proc/" + std::to_string(pid) + "/status"));
+    long total = 0;
+    for (std::string line; std::getline(status, line);) {
+        if (line.find("ctxt_switches:") != std::string::npos) total += std::stol(line.substr(line.find(':') + 1));
+    }
+    return total;
+}
+
 TEST(RealTerminal, AStormOfStopsAndContinuesLeavesFgWorking) {
     Tmux t;
     start_from_interactive_shell(t);
@@ -974,13 +985,32 @@ TEST(RealTerminal, AStormOfStopsAndContinuesLeavesFgWorking) {
         })) << round
             << "\n"
             << t.screen();
-        type_command(t, "clear; fg");
-        ASSERT_TRUE(t.wait_for([&] {
-            const std::string screen = t.screen();
-            return screen.find("Y/N:") != std::string::npos && screen.find("Stopped") == std::string::npos;
-        })) << round
-            << "\n"
-            << t.screen();
+        // bash's view of the job can be behind the kernel's after such a
+        // storm: its fg may send no continue (it takes the job for running)
+        // or take a stop already over for a new one and the terminal back
+        // at once, and say "Stopped" while the program waits, running, for
+        // the terminal. Then fg is typed again, as a user would; a program
+        // that ran and stopped again fails.
+        for (int ask = 1;; ++ask) {
+            const long switches = context_switches(pid);
+            const std::string returned = "fg-returned-" + std::to_string(ask);
+            type_command(t, "clear; fg; echo " + returned);
+            bool running = false;
+            ASSERT_TRUE(t.wait_for([&] {
+                const std::string screen = t.screen();
+                running = screen.find("Y/N:") != std::string::npos && screen.find("Stopped") == std::string::npos;
+                return running || screen.find("\n" + returned) != std::string::npos;
+            })) << round
+                << "\n"
+                << t.screen();
+            if (running) break;
+            const bool stopped =
+                read_text_file("/proc/" + std::to_string(pid) + "/stat").find(") T ") != std::string::npos;
+            ASSERT_FALSE(stopped && context_switches(pid) != switches)
+                << round << ": fg continued it and it stopped again\n"
+                << t.screen();
+            ASSERT_LT(ask, 3) << round << "\n" << t.screen();
+        }
         // It runs again: its state is not stopped.
         ASSERT_TRUE(t.wait_for([&] {
             const std::string stat = read_text_file("/proc/" + std::to_string(pid) + "/stat");
