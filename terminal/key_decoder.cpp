@@ -318,12 +318,6 @@ void in_utf8(KeyDecoder& d, unsigned char byte, std::int64_t now_ms, std::vector
 
 }  // namespace
 
-bool decoder_passes_through(const KeyDecoder& d, unsigned char byte) {
-    // As ground() takes them: every ASCII byte but ESC, Ctrl+C, NUL and the two rubouts.
-    return d.state == KeyDecoder::State::ground && byte < 0x80 && byte != 0x1B && byte != 0x03 && byte != 0x00 &&
-           byte != 0x7F && byte != 0x08;
-}
-
 void decoder_feed(KeyDecoder& d, unsigned char byte, std::int64_t now_ms, std::vector<DecodedKey>& out) {
     decoder_timeout(d, now_ms, out);
     switch (d.state) {

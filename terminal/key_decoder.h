@@ -41,7 +41,13 @@ struct KeyDecoder {
 void decoder_feed(KeyDecoder& decoder, unsigned char byte, std::int64_t now_ms, std::vector<DecodedKey>& out);
 // Whether the byte, fed now, would be one key of its own code and leave the
 // decoder as it is (most bytes of a paste): it can go to the store directly.
-bool decoder_passes_through(const KeyDecoder& decoder, unsigned char byte);
+// Inline: it is asked of every byte read.
+inline bool decoder_passes_through(const KeyDecoder& decoder, unsigned char byte) {
+    // As the ground state takes them: every ASCII byte but ESC, Ctrl+C, NUL
+    // and the two rubouts.
+    return decoder.state == KeyDecoder::State::ground && byte < 0x80 && byte != 0x1B && byte != 0x03 && byte != 0x00 &&
+           byte != 0x7F && byte != 0x08;
+}
 // Called when no byte came: a lone escape becomes the Esc key once its delay
 // has passed, and a sequence cut off midway is dropped.
 void decoder_timeout(KeyDecoder& decoder, std::int64_t now_ms, std::vector<DecodedKey>& out);
