@@ -1,5 +1,7 @@
 #include "terminal/output_pace.h"
 
+#include <algorithm>
+
 namespace dodoveze {
 
 namespace {
@@ -12,12 +14,49 @@ constexpr std::size_t fast_line_bytes_between_requests = 4096;
 // at 240 bytes a second (a 2400-baud modem).
 constexpr std::int64_t answer_grace_ns = 1'000'000'000;
 constexpr std::int64_t slowest_line_bytes_per_second = 240;
+// Answers to updates of at most this many bytes, and of at least the other,
+// measure the line: a border frame, and a whole screen.
+constexpr std::size_t few_bytes = 512;
+constexpr std::size_t many_bytes = 2048;
+// The most a round trip is taken to hold, however fast the line.
+constexpr std::size_t most_bytes_in_round_trip = 65536;
+
+// Bytes sent and not yet answered for.
+std::size_t bytes_on_the_way(const OutputPace& pace) {
+    std::size_t bytes = pace.since_request;
+    for (int i = 0; i < pace.unanswered; ++i)
+        bytes += pace.bytes_ahead[static_cast<std::size_t>(i)];
+    return bytes;
+}
+
+// Keeps the quickest answer of its kind, and works out again what a round
+// trip holds: the line's rate from the difference the bytes made to the
+// time, times the quickest round trip.
+void learn_the_line(OutputPace& pace, std::size_t bytes, std::int64_t took_ns) {
+    if (bytes <= few_bytes && (pace.quickest_few_ns < 0 || took_ns < pace.quickest_few_ns)) {
+        pace.quickest_few_ns = took_ns;
+        pace.quickest_few_bytes = bytes;
+    } else if (bytes >= many_bytes && (pace.quickest_many_ns < 0 || took_ns < pace.quickest_many_ns)) {
+        pace.quickest_many_ns = took_ns;
+        pace.quickest_many_bytes = bytes;
+    }
+    if (pace.quickest_few_ns < 0 || pace.quickest_many_ns < 0) return;
+    const std::int64_t extra_ns = pace.quickest_many_ns - pace.quickest_few_ns;
+    const double extra_bytes = static_cast<double>(pace.quickest_many_bytes - pace.quickest_few_bytes);
+    const double held = extra_ns <= 0
+                            ? static_cast<double>(most_bytes_in_round_trip)
+                            : extra_bytes * static_cast<double>(pace.quickest_few_ns) / static_cast<double>(extra_ns);
+    pace.bytes_in_round_trip = static_cast<std::size_t>(std::min(held, static_cast<double>(most_bytes_in_round_trip)));
+}
 
 }  // namespace
 
 bool pace_may_send(const OutputPace& pace, bool after_keys) {
     if (!pace.answers || pace.unanswered == 0) return true;
-    return after_keys && pace.unanswered == 1;
+    if (after_keys && pace.unanswered == 1) return true;
+    // A line that holds another update besides those on their way.
+    return pace.unanswered < OutputPace::most_unanswered &&
+           bytes_on_the_way(pace) + pace.last_update_bytes <= pace.bytes_in_round_trip;
 }
 
 bool pace_wants_request(const OutputPace& pace, std::size_t bytes) {
@@ -26,6 +65,7 @@ bool pace_wants_request(const OutputPace& pace, std::size_t bytes) {
 }
 
 void pace_sent(OutputPace& pace, std::size_t bytes, bool with_request, std::int64_t now_ns) {
+    pace.last_update_bytes = bytes;
     if (!with_request) {
         pace.since_request += bytes;
         return;
@@ -45,9 +85,10 @@ void pace_answered(OutputPace& pace, std::int64_t now_ns) {
     if (pace.unanswered == 0) return;  // the answer to a request given up
     const std::int64_t took_ns = now_ns - pace.asked_ns[0];
     const std::size_t bytes = pace.bytes_ahead[0];
-    pace.asked_ns[0] = pace.asked_ns[1];
-    pace.bytes_ahead[0] = pace.bytes_ahead[1];
+    std::copy(pace.asked_ns.begin() + 1, pace.asked_ns.end(), pace.asked_ns.begin());
+    std::copy(pace.bytes_ahead.begin() + 1, pace.bytes_ahead.end(), pace.bytes_ahead.begin());
     --pace.unanswered;
+    learn_the_line(pace, bytes, took_ns);
     const bool fast =
         took_ns <= 0 || static_cast<std::int64_t>(bytes) * 1'000'000'000 / took_ns >= fast_line_bytes_per_second;
     pace.bytes_between_requests = fast ? fast_line_bytes_between_requests : 0;

@@ -6,8 +6,10 @@
 // (ESC [ 0 n) once the terminal has taken everything before it. While an
 // answer is awaited, updates wait and merge into the next, so a slow line
 // always gets the newest screen, never a backlog; the reaction to a key goes
-// at once, once. Times come in as arguments, so it is testable without a
-// clock.
+// at once, once. A line far away but fast holds several updates in a round
+// trip, as its answers show: there updates go on while as many bytes as it
+// holds are on their way. Times come in as arguments, so it is testable
+// without a clock.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -15,11 +17,23 @@
 namespace dodoveze {
 
 struct OutputPace {
+    static constexpr int most_unanswered = 8;
     bool answers = true;  // false once a request went unanswered before any answer: write freely
     bool answered_once = false;
-    int unanswered = 0;  // requests sent and not yet answered (at most two)
-    std::array<std::int64_t, 2> asked_ns{};  // when each unanswered request was sent, oldest first
-    std::array<std::size_t, 2> bytes_ahead{};  // bytes sent before each since the previous one
+    int unanswered = 0;  // requests sent and not yet answered
+    std::array<std::int64_t, most_unanswered> asked_ns{};  // when each unanswered request was sent, oldest first
+    std::array<std::size_t, most_unanswered> bytes_ahead{};  // bytes sent before each since the previous one
+    // What the answers show of the line: the quickest answer to a few bytes
+    // (the round trip, and their own time on the line) and to many; from
+    // the two, the bytes the line holds in one round trip. A far line (ssh
+    // across the world) holds many, and updates go on while answers are on
+    // their way; a slow one holds about one update, and each waits.
+    std::int64_t quickest_few_ns = -1;
+    std::size_t quickest_few_bytes = 0;
+    std::int64_t quickest_many_ns = -1;
+    std::size_t quickest_many_bytes = 0;
+    std::size_t bytes_in_round_trip = 0;
+    std::size_t last_update_bytes = 0;
     std::size_t since_request = 0;  // bytes sent since the last request (or the last answer)
     // On a fast line (the last answer came quickly) a request goes only
     // after this many bytes without one, so a local terminal is asked about

@@ -31,6 +31,34 @@ TEST(OutputPace, UpdatesWaitForTheAnswerAndAKeysReactionPassesOnlyOne) {
     pace_answered(pace, 3200 * ms);  // 3000 bytes in 3.2 s: a slow line
     EXPECT_TRUE(pace_may_send(pace, false));
     EXPECT_TRUE(pace_wants_request(pace, 200)) << "on a slow line every update is followed by a request";
+    pace_sent(pace, 232, true, 3300 * ms);
+    EXPECT_FALSE(pace_may_send(pace, false)) << "a slow line holds one update: the next waits";
+}
+
+TEST(OutputPace, OnAFarLineUpdatesGoOnWhileAnswersAreOnTheirWay) {
+    // A round trip of 200 ms; the whole screen took a millisecond more than
+    // the request before it: a fast line, far away.
+    OutputPace pace = started();
+    pace_answered(pace, 200 * ms);
+    pace_answered(pace, 201 * ms);
+    int sent = 0;
+    for (std::int64_t at = 201 * ms; pace_may_send(pace, false) && sent < 20; at += 55 * ms, ++sent) {
+        ASSERT_TRUE(pace_wants_request(pace, 232));
+        pace_sent(pace, 236, true, at);
+    }
+    EXPECT_EQ(sent, OutputPace::most_unanswered) << "as many frames as requests may be out";
+    pace_answered(pace, 401 * ms);
+    EXPECT_TRUE(pace_may_send(pace, false)) << "each answer lets another go";
+    // The same round trip on a line that also takes its time over the bytes
+    // (3000 bytes in a second more, 3 KB a second): a round trip holds some
+    // 600 bytes, two frames on their way and not three.
+    OutputPace slow = started();
+    pace_answered(slow, 200 * ms);
+    pace_answered(slow, 1200 * ms);
+    pace_sent(slow, 236, true, 1200 * ms);
+    EXPECT_TRUE(pace_may_send(slow, false));
+    pace_sent(slow, 236, true, 1255 * ms);
+    EXPECT_FALSE(pace_may_send(slow, false));
 }
 
 TEST(OutputPace, OnAFastLineARequestGoesOnlyEveryFewKilobytes) {

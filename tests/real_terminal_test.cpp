@@ -999,7 +999,8 @@ TEST(RealTerminal, AStormOfStopsAndContinuesLeavesFgWorking) {
             ASSERT_TRUE(t.wait_for([&] {
                 const std::string screen = t.screen();
                 running = screen.find("Y/N:") != std::string::npos && screen.find("Stopped") == std::string::npos;
-                return running || screen.find("\n" + returned) != std::string::npos;
+                // The marker on a line of its own (it may be the top one).
+                return running || ("\n" + screen).find("\n" + returned) != std::string::npos;
             })) << round
                 << "\n"
                 << t.screen();

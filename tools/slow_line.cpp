@@ -5,7 +5,10 @@
 // measured, beside what the line needs for the reaction's own bytes; and the
 // program's writes over ten seconds of border beside what the line carries.
 //
-//   build/tools/dodoveze_slow_line build/dodoveze [rate ...]
+//   build/tools/dodoveze_slow_line build/dodoveze [rate ...] [+round_trip_ms ...]
+//
+// With +ms, a fast line far away instead: answers come back a round trip
+// after their request, and the border's pace there is measured.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +43,8 @@ struct SlowLine {
     int master = -1;
     pid_t pid = -1;
     int rate = 960;
+    std::chrono::milliseconds round_trip{0};  // answers come back this long after their request is read
+    std::vector<steady::time_point> answers_due;
     steady::time_point start;
     std::size_t taken = 0;
     std::string seen;
@@ -70,6 +75,10 @@ struct SlowLine {
             if (until.empty() ? steady::now() >= moment : seen.find(until, from) != std::string::npos) return true;
             const auto now = steady::now();
             if (now > limit) return false;
+            while (!answers_due.empty() && answers_due.front() <= now) {
+                (void)!write(master, "\x1b[0n", 4);
+                answers_due.erase(answers_due.begin());
+            }
             const auto due = static_cast<std::size_t>(std::chrono::duration<double>(now - start).count() * rate);
             if (due <= taken) {
                 std::this_thread::sleep_for(1ms);
@@ -84,7 +93,7 @@ struct SlowLine {
             seen.append(buffer, static_cast<std::size_t>(n));
             tail.append(buffer, static_cast<std::size_t>(n));
             for (std::size_t at = tail.find("\x1b[5n"); at != std::string::npos; at = tail.find("\x1b[5n", at + 1))
-                (void)!write(master, "\x1b[0n", 4);
+                answers_due.push_back(steady::now() + round_trip);
             tail.erase(0, tail.size() > 3 ? tail.size() - 3 : 0);
         }
     }
@@ -127,6 +136,21 @@ void border_writes(const char* binary, int rate) {
                 written_by(line.pid) - before, line.taken - read_before);
 }
 
+// A fast line far away: whatever is written is taken at once, and each
+// answer comes back a round trip later. The border should still move once a
+// tick (18.2 frames a second).
+void far_line(const char* binary, int round_trip_ms) {
+    SlowLine line(binary, 1 << 20);
+    line.round_trip = std::chrono::milliseconds(round_trip_ms);
+    if (!line.carry("anykey", 0)) return;
+    line.carry("", 0, steady::now() + 2s);
+    const std::size_t read_before = line.taken;
+    line.carry("", 0, steady::now() + 10s);
+    const double bytes_per_second = static_cast<double>(line.taken - read_before) / 10;
+    std::printf("round trip %4d ms, 10 s of border: %.0f B a second, %.1f frames of 225 B\n", round_trip_ms,
+                bytes_per_second, bytes_per_second / 225);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -135,8 +159,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<int> rates;
-    for (int i = 2; i < argc; ++i)
-        rates.push_back(std::atoi(argv[i]));
+    std::vector<int> round_trips;
+    for (int i = 2; i < argc; ++i) {
+        if (argv[i][0] == '+') {
+            round_trips.push_back(std::atoi(argv[i] + 1));
+        } else {
+            rates.push_back(std::atoi(argv[i]));
+        }
+    }
+    for (const int round_trip : round_trips)
+        far_line(argv[1], round_trip);
+    if (!round_trips.empty() && rates.empty()) return 0;
     if (rates.empty()) rates = {960, 4000};
     for (const int rate : rates) {
         border_writes(argv[1], rate);
