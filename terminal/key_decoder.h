@@ -51,6 +51,12 @@ inline bool decoder_passes_through(const KeyDecoder& decoder, unsigned char byte
 // Called when no byte came: a lone escape becomes the Esc key once its delay
 // has passed, and a sequence cut off midway is dropped.
 void decoder_timeout(KeyDecoder& decoder, std::int64_t now_ms, std::vector<DecodedKey>& out);
+// The program was stopped and has been continued: the time it spent stopped
+// does not count against a sequence it was reading, whose rest may still
+// come (a status answer's last byte must not become a typed "n").
+inline void decoder_resume(KeyDecoder& decoder, std::int64_t now_ms) {
+    if (decoder.state != KeyDecoder::State::ground) decoder.sequence_ms = now_ms;
+}
 // Makes the decoder read the bytes of the locale's character set (the
 // current LC_CTYPE), unless it is UTF-8.
 void decoder_use_locale(KeyDecoder& decoder);

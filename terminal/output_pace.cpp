@@ -61,7 +61,10 @@ bool pace_may_send(const OutputPace& pace, bool after_keys) {
 
 bool pace_wants_request(const OutputPace& pace, std::size_t bytes) {
     if (!pace.answers) return false;
-    return pace.unanswered > 0 || pace.since_request + bytes >= pace.bytes_between_requests;
+    // A fast line is asked every few kilobytes, even with updates going on
+    // while an answer is on its way; any other after each update.
+    if (pace.unanswered > 0 && pace.bytes_between_requests == 0) return true;
+    return pace.since_request + bytes >= pace.bytes_between_requests;
 }
 
 void pace_sent(OutputPace& pace, std::size_t bytes, bool with_request, std::int64_t now_ns) {

@@ -256,6 +256,7 @@ bool give_back(Terminal& terminal) {
 // whole repaint at the next update.
 void take_over(Terminal& terminal) {
     terminal.taken_over = true;
+    decoder_resume(terminal.decoder, now_ms());
     set_modes(terminal.fd, terminal.raw);
     signal_state.restored = 0;
     // The terminal is asked at once whether it answers, and how fast.

@@ -97,6 +97,22 @@ TEST(KeyDecoder, EscapeThenALateLetterIsEscAndTheLetter) {
     EXPECT_EQ(keys_of(out), (std::vector<Text>{"\x1b", "q"}));
 }
 
+TEST(KeyDecoder, ASequenceReadAcrossAStopIsStillOne) {
+    // Stopped (Ctrl+Z, a job control stop) with a status answer half read:
+    // continued seconds later, its last byte completes it, not a key "n".
+    KeyDecoder decoder;
+    std::vector<DecodedKey> out;
+    for (char byte : std::string("\x1b[0"))
+        decoder_feed(decoder, static_cast<unsigned char>(byte), 0, out);
+    decoder_resume(decoder, 5000);
+    decoder_feed(decoder, 'n', 5001, out);
+    EXPECT_TRUE(out.empty()) << keys_of(out).size();
+    EXPECT_EQ(decoder.status_answers, 1);
+    decoder_resume(decoder, 6000);  // nothing read: nothing changes
+    decoder_feed(decoder, 'y', 6001, out);
+    EXPECT_EQ(keys_of(out), (std::vector<Text>{"y"}));
+}
+
 TEST(KeyDecoder, ASequenceCutOffMidwayIsDropped) {
     KeyDecoder decoder;
     std::vector<DecodedKey> out;

@@ -59,6 +59,18 @@ TEST(OutputPace, OnAFarLineUpdatesGoOnWhileAnswersAreOnTheirWay) {
     EXPECT_TRUE(pace_may_send(slow, false));
     pace_sent(slow, 236, true, 1255 * ms);
     EXPECT_FALSE(pace_may_send(slow, false));
+    // A fast line a few milliseconds away: updates go on while an answer is
+    // out, and it is still asked only every few kilobytes.
+    OutputPace near = started();
+    pace_answered(near, 5 * ms);
+    pace_answered(near, 5 * ms + 100'000);
+    pace_sent(near, 4096, true, 10 * ms);
+    std::size_t sent_without = 0;
+    while (pace_may_send(near, false) && !pace_wants_request(near, 236) && sent_without < 8192) {
+        pace_sent(near, 236, false, 11 * ms);
+        sent_without += 236;
+    }
+    EXPECT_GE(sent_without, 3500u) << "no request with every frame";
 }
 
 TEST(OutputPace, OnAFastLineARequestGoesOnlyEveryFewKilobytes) {

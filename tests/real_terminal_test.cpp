@@ -994,7 +994,7 @@ TEST(RealTerminal, AStormOfStopsAndContinuesLeavesFgWorking) {
         for (int ask = 1;; ++ask) {
             const long switches = context_switches(pid);
             const std::string returned = "fg-returned-" + std::to_string(ask);
-            type_command(t, "clear; fg; echo " + returned);
+            type_command(t, "clear; fg; echo " + returned + " status $?");
             bool running = false;
             ASSERT_TRUE(t.wait_for([&] {
                 const std::string screen = t.screen();
