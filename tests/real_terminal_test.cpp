@@ -993,7 +993,9 @@ TEST(RealTerminal, AStormOfStopsAndContinuesLeavesFgWorking) {
         // that ran and stopped again fails.
         for (int ask = 1;; ++ask) {
             const long switches = context_switches(pid);
-            const std::string returned = "fg-returned-" + std::to_string(ask);
+            // No Y or N in what is typed: should it reach the program (the
+            // terminal still its own), it must not answer the question.
+            const std::string returned = "fg-back-" + std::to_string(ask);
             type_command(t, "clear; fg; echo " + returned + " status $?");
             bool running = false;
             ASSERT_TRUE(t.wait_for([&] {
