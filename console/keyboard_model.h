@@ -37,17 +37,13 @@ public:
         return static_cast<std::uint16_t>(0x100 | (scan_code & 0xFF));
     }
     void pop_front();
-    // Takes keys from the front, no text built, while `passed(code)` says
-    // so; how many.
+    // Takes keys from the front, no text built, while `passed(code)` says so.
     template <typename Passed>
-    std::size_t pop_front_while(Passed passed) {
-        std::size_t taken = 0;
+    void pop_front_while(Passed passed) {
         while (count_ > 0 && passed(slots_[first_])) {
             first_ = (first_ + 1) % capacity;
             --count_;
-            ++taken;
         }
-        return taken;
     }
     void clear() { first_ = count_ = 0; }
     std::vector<Text> keys() const;  // oldest first

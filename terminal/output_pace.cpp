@@ -29,9 +29,7 @@ std::size_t bytes_on_the_way(const OutputPace& pace) {
     return bytes;
 }
 
-// Keeps the quickest answer of its kind, and works out again what a round
-// trip holds: the line's rate from the difference the bytes made to the
-// time, times the quickest round trip.
+// Keeps the quickest answer of its kind.
 void learn_the_line(OutputPace& pace, std::size_t bytes, std::int64_t took_ns) {
     if (bytes <= few_bytes && (pace.quickest_few_ns < 0 || took_ns < pace.quickest_few_ns)) {
         pace.quickest_few_ns = took_ns;
@@ -40,13 +38,17 @@ void learn_the_line(OutputPace& pace, std::size_t bytes, std::int64_t took_ns) {
         pace.quickest_many_ns = took_ns;
         pace.quickest_many_bytes = bytes;
     }
-    if (pace.quickest_few_ns < 0 || pace.quickest_many_ns < 0) return;
+}
+
+// What a round trip holds: the line's rate, from the difference the bytes
+// made to the time, times the quickest round trip; 0 while not known.
+std::size_t bytes_in_round_trip(const OutputPace& pace) {
+    if (pace.quickest_few_ns < 0 || pace.quickest_many_ns < 0) return 0;
     const std::int64_t extra_ns = pace.quickest_many_ns - pace.quickest_few_ns;
+    if (extra_ns <= 0) return most_bytes_in_round_trip;
     const double extra_bytes = static_cast<double>(pace.quickest_many_bytes - pace.quickest_few_bytes);
-    const double held = extra_ns <= 0
-                            ? static_cast<double>(most_bytes_in_round_trip)
-                            : extra_bytes * static_cast<double>(pace.quickest_few_ns) / static_cast<double>(extra_ns);
-    pace.bytes_in_round_trip = static_cast<std::size_t>(std::min(held, static_cast<double>(most_bytes_in_round_trip)));
+    const double held = extra_bytes * static_cast<double>(pace.quickest_few_ns) / static_cast<double>(extra_ns);
+    return static_cast<std::size_t>(std::min(held, static_cast<double>(most_bytes_in_round_trip)));
 }
 
 }  // namespace
@@ -56,7 +58,7 @@ bool pace_may_send(const OutputPace& pace, bool after_keys) {
     if (after_keys && pace.unanswered == 1) return true;
     // A line that holds another update besides those on their way.
     return pace.unanswered < OutputPace::most_unanswered &&
-           bytes_on_the_way(pace) + pace.last_update_bytes <= pace.bytes_in_round_trip;
+           bytes_on_the_way(pace) + pace.last_update_bytes <= bytes_in_round_trip(pace);
 }
 
 bool pace_wants_request(const OutputPace& pace, std::size_t bytes) {

@@ -25,14 +25,13 @@ struct OutputPace {
     std::array<std::size_t, most_unanswered> bytes_ahead{};  // bytes sent before each since the previous one
     // What the answers show of the line: the quickest answer to a few bytes
     // (the round trip, and their own time on the line) and to many; from
-    // the two, the bytes the line holds in one round trip. A far line (ssh
-    // across the world) holds many, and updates go on while answers are on
-    // their way; a slow one holds about one update, and each waits.
+    // the two follow the bytes the line holds in one round trip. A far line
+    // (ssh across the world) holds many, and updates go on while answers
+    // are on their way; a slow one holds about one update, and each waits.
     std::int64_t quickest_few_ns = -1;
     std::size_t quickest_few_bytes = 0;
     std::int64_t quickest_many_ns = -1;
     std::size_t quickest_many_bytes = 0;
-    std::size_t bytes_in_round_trip = 0;
     std::size_t last_update_bytes = 0;
     std::size_t since_request = 0;  // bytes sent since the last request (or the last answer)
     // On a fast line (the last answer came quickly) a request goes only
