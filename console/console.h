@@ -19,7 +19,20 @@ struct Console {
     Keyboard keyboard;
     ToneQueue tones;
 
-    std::int64_t now() const { return host.now(); }
+    // The program's place on its exact timeline: the deadline of the last
+    // wait for the clock, as long as nothing else has been waited for since.
+    // A thread that wakes late goes on from the deadline, so what it does
+    // next (the next boundary, a tone's start) keeps its place and the
+    // lateness is caught up. A wait for a key puts the program back on the
+    // real clock: what follows a key follows the moment it came.
+    std::int64_t timeline = no_deadline;
+    // How long before a clock deadline its wait may end while nothing the
+    // program reads can change what comes next (the closing tune): its tones
+    // then reach the sound output that much before they sound, so a late
+    // program thread is not heard.
+    std::int64_t run_ahead = 0;
+
+    std::int64_t now() const { return timeline != no_deadline ? timeline : host.now(); }
 };
 
 // Screen and printing.

@@ -92,6 +92,8 @@ void play_tone(Console& console, double frequency, double length_ticks) {
 }
 
 void wait_for_tones(Console& console) {
+    // The end is on the real clock: the program exits once the last tone is heard.
+    console.run_ahead = 0;
     const std::int64_t end = last_end_cycles(console.tones);
     if (console.now() < end) wait_until(console, end, false);
 }

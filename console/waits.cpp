@@ -6,10 +6,18 @@
 
 namespace dodoveze {
 
+namespace {
+
+// The most a clock wait may end past its deadline and still be caught up.
+constexpr std::int64_t catch_up_limit = timer_hz;
+
+}  // namespace
+
 void pump_input(Console& console) { console.host.take_keys(console.keyboard); }
 
 void wait_for_key(Console& console, bool honour_break) {
     Keyboard& keyboard = console.keyboard;
+    console.timeline = no_deadline;
     for (;;) {
         // Keys typed ahead are taken without showing each step: the screen
         // catches up whenever the program has to wait.
@@ -21,11 +29,19 @@ void wait_for_key(Console& console, bool honour_break) {
 }
 
 void wait_until(Console& console, std::int64_t cycles, bool polling) {
+    const std::int64_t wake_at = cycles - console.run_ahead;
     for (;;) {
         console.host.show(console.screen);
         pump_input(console);
-        if (console.now() >= cycles) return;
-        console.host.wait(console.keyboard, cycles, polling);
+        const std::int64_t real = console.host.now();
+        if (real >= wake_at) {
+            // Later than this was no late wake-up but a stop (Ctrl+Z, a
+            // debugger): the timeline starts again from the real clock
+            // rather than racing through what was missed.
+            console.timeline = real - cycles > catch_up_limit ? real : cycles;
+            return;
+        }
+        console.host.wait(console.keyboard, wake_at, polling);
     }
 }
 

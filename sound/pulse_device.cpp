@@ -98,6 +98,9 @@ public:
         request_bytes_ = granted == nullptr ? bytes(request_seconds) : granted->minreq;
         ahead_of_ear_ = seconds(static_cast<std::uint32_t>(request_bytes_)) + rewrite_guard_seconds;
         pending_rewind_ = 0;
+        started_ = false;
+        timing_since_start_ = false;
+        pulse().pa_stream_set_started_callback(stream_, on_started, this);
         return true;
     }
 
@@ -110,6 +113,17 @@ public:
         if (stream_ == nullptr) return 0;
         const std::optional<double> ahead = written_ahead_seconds();
         if (!ahead) return 0;
+        // Until the server has begun to take samples from the stream, it is
+        // given only what it asks for: a sink that was idle may play on for
+        // a second what it rendered before, and each sample written past its
+        // asking meanwhile makes it take back what it holds, which is heard
+        // as lost time. Once it has begun, its timing is asked anew: what it
+        // said meanwhile ran on as if the samples were being played.
+        if (!started_) {
+            return std::min(pulse().pa_stream_writable_size(stream_) / sizeof(float),
+                            static_cast<std::size_t>(buffer_ * rate_));
+        }
+        if (!timing_since_start_) return 0;
         const double net = *ahead - static_cast<double>(pending_rewind_) / rate_;
         const auto missing = static_cast<std::int64_t>((buffer_ - net) * rate_);
         if (missing < static_cast<std::int64_t>(request_bytes_ / sizeof(float)) && pending_rewind_ == 0) return 0;
@@ -223,6 +237,18 @@ private:
         if (info->default_sink_name != nullptr) device.default_sink_ = info->default_sink_name;
     }
 
+    static void on_started(pa_stream* stream, void* user) {
+        auto& device = *static_cast<PulseDevice*>(user);
+        if (device.started_) return;
+        device.started_ = true;
+        if (pa_operation* update = pulse().pa_stream_update_timing_info(stream, on_timing, user)) {
+            pulse().pa_operation_unref(update);
+        } else {
+            device.timing_since_start_ = true;
+        }
+    }
+    static void on_timing(pa_stream*, int, void* user) { static_cast<PulseDevice*>(user)->timing_since_start_ = true; }
+
     static void on_sink_info(pa_context*, const pa_sink_info* info, int end, void* user) {
         if (end != 0 || info == nullptr) return;
         static_cast<PulseDevice*>(user)->rate_ = info->sample_spec.rate;
@@ -249,6 +275,8 @@ private:
     std::size_t request_bytes_ = 0;
     double ahead_of_ear_ = 0;  // the soonest a sample written now is heard
     std::size_t pending_rewind_ = 0;  // frames taken back, to be written again
+    bool started_ = false;  // the server has begun to take the stream's samples
+    bool timing_since_start_ = false;  // and has said where it stands since
     std::string default_sink_;
     int wake_fd_ = -1;
     std::array<pollfd, 64> fds_{};

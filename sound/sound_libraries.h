@@ -34,8 +34,10 @@ namespace dodoveze {
     F(pa_stream_get_latency)            \
     F(pa_stream_get_state)              \
     F(pa_stream_new)                    \
+    F(pa_stream_set_started_callback)   \
     F(pa_stream_unref)                  \
     F(pa_stream_update_timing_info)     \
+    F(pa_stream_writable_size)          \
     F(pa_stream_write)
 
 #define DODOVEZE_ALSA_FUNCTIONS(F)            \

@@ -82,6 +82,9 @@ struct SoundOutput {
     bool want_running = false;
     bool quitting = false;
     double last_tone_end = 0;  // schedule seconds, when the last tone queued so far ends
+    // Monotonic seconds when the device, by what it said as the samples went
+    // to it, plays the end of that tone; 0 until they have gone to it.
+    double last_end_written_heard = 0;
     std::string device_name = "none";
     bool has_device = false;
 
@@ -256,6 +259,17 @@ void follow_the_device(const SoundOutput& sound, double latency, bool rewriting,
     }
 }
 
+// When the block just written from schedule sample `first` holds the end of
+// the last tone queued, the moment that end is heard, by the device's word
+// for the block's first sample (`heard_from`).
+void note_end_written(SoundOutput& sound, double last_end, std::int64_t first, std::size_t count, double heard_from) {
+    const auto end = static_cast<std::int64_t>(std::llround(last_end * sound.sample_rate));
+    if (end < first || end > first + static_cast<std::int64_t>(count)) return;
+    std::lock_guard lock(sound.mutex);
+    if (sound.last_tone_end != last_end) return;  // a later tone came meanwhile
+    sound.last_end_written_heard = heard_from + static_cast<double>(end - first) / sound.sample_rate;
+}
+
 // The delay at which the schedule is played. Without rewriting, everything
 // written must already be decided (a tone is queued at the latest when it
 // starts): the delay covers the most the device holds, and a margin for the
@@ -295,12 +309,14 @@ void stream_tones(SoundOutput& sound, SoundDevice& device) {
     bool restarted = false;  // the device ran dry and started again since the count was last set
     bool sounded = false;
     double last_heard = 0;
+    double last_end = 0;
     for (;;) {
         drain_wakes(sound);
         {
             std::lock_guard lock(sound.mutex);
             if (sound.quitting) break;
             last_heard = last_tone_heard(sound);
+            last_end = sound.last_tone_end;
         }
         const double now = monotonic_seconds();
         if (now > last_heard + idle_stop_seconds) break;
@@ -331,6 +347,7 @@ void stream_tones(SoundOutput& sound, SoundDevice& device) {
             if (!looked) sound.events_known = sound.written.load(std::memory_order_acquire);
             render_block(sound, blocks, *next, count, block);
             if (!device.write(block.data(), count)) break;
+            note_end_written(sound, last_end, *next, count, now + latency.value_or(device.buffer_seconds()));
             *next += static_cast<std::int64_t>(count);
             sounded = sounded || std::any_of(block.begin(), block.end(), [](float x) { return x != 0.0f; });
             written += static_cast<std::int64_t>(count);
@@ -406,6 +423,7 @@ void push(SoundOutput& sound, const ToneEvent& event, std::int64_t end_unit) {
     {
         std::lock_guard lock(sound.mutex);
         sound.last_tone_end = static_cast<double>(end_unit * cycles_per_unit) / timer_hz;
+        sound.last_end_written_heard = 0;
         sound.want_running = true;
     }
     // A running stream is woken too: a device kept full ahead has the tone
@@ -504,13 +522,18 @@ void sound_stopped(SoundOutput& sound, std::int64_t unit) {
 
 bool finish_sound_output(SoundOutput& sound, bool promptly) {
     if (!promptly) {
-        // The device plays behind the schedule: let it catch up with the last tone.
+        // The device plays behind the schedule: let it catch up with the
+        // last tone, and with what it said of its end when that went to it
+        // (a sink that was idle when the stream began may play it later).
         const double limit = monotonic_seconds() + 1.5;
         for (;;) {
             double heard_at = 0;
             {
                 std::lock_guard lock(sound.mutex);
-                heard_at = sound.has_device && sound.want_running ? last_tone_heard(sound) : 0;
+                if (sound.has_device && sound.want_running) {
+                    const double written = sound.last_end_written_heard;
+                    heard_at = std::max(last_tone_heard(sound), written > 0 ? written : limit);
+                }
             }
             const double now = monotonic_seconds();
             if (now >= heard_at || now >= limit) break;

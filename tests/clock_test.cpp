@@ -12,7 +12,12 @@ struct ClockTest : ::testing::Test {
     HeadlessHost host;  // no keys: waits just move the virtual clock
     Console console{host};
     std::int64_t now() { return console.now(); }
-    void set_now(std::int64_t cycles) { host.virtual_now = cycles; }
+    // The program arrives at this moment from outside the clock's waits (a
+    // key came then), so what it does next is timed from here.
+    void set_now(std::int64_t cycles) {
+        host.virtual_now = cycles;
+        console.timeline = no_deadline;
+    }
 };
 
 }  // namespace
@@ -39,6 +44,24 @@ TEST_F(ClockTest, DelaysCountTickBoundaries) {
     set_now(0);
     delay_seconds(console, 0.1373);  // 2.4998 ticks round to 2
     EXPECT_EQ(now(), 2 * cycles_per_tick);
+}
+
+TEST_F(ClockTest, DelaysThatWakeLateCatchUpWithTheTickGrid) {
+    // Woken 70 ms (more than a tick) after every boundary, the program still
+    // counts its boundaries from the one it waited for, not from when it woke.
+    host.wakes_late = [](std::int64_t) { return timer_hz * 70 / 1000; };
+    set_now(1000);
+    for (int i = 0; i < 20; ++i)
+        delay_seconds(console, 0.05);
+    EXPECT_EQ(now(), 20 * cycles_per_tick);
+    play_tone(console, 1000, 0.5464);  // the generator is off: the next boundary, one unit on
+    EXPECT_EQ(console.tones.schedule[0].start_unit, 21 * 32 + 1);
+    // A stop of seconds is not caught up: the grid starts again from the real clock.
+    host.wakes_late = [](std::int64_t) { return 3 * timer_hz; };
+    delay_seconds(console, 0.05);  // boundary 22 has passed already: caught up at once
+    EXPECT_EQ(now(), 22 * cycles_per_tick);
+    delay_seconds(console, 0.05);
+    EXPECT_EQ(now(), 23 * cycles_per_tick + 3 * timer_hz);
 }
 
 TEST_F(ClockTest, DelayOutOfRangeIsError5) {

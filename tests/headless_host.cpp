@@ -38,8 +38,9 @@ void HeadlessHost::wait(Keyboard& keyboard, std::int64_t deadline, bool polling)
     if (polling && keyboard.type_ahead.empty() && !type_next_untimed(script, keyboard) && script.events.empty()) {
         throw KeysExhausted{};
     }
-    deliver_due(script, keyboard, deadline);
-    if (deadline > virtual_now) virtual_now = deadline;
+    const std::int64_t woken = deadline + (wakes_late ? wakes_late(deadline) : 0);
+    deliver_due(script, keyboard, woken);
+    if (woken > virtual_now) virtual_now = woken;
 }
 
 }  // namespace dodoveze::testing

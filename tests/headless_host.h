@@ -54,6 +54,9 @@ public:
         ScheduledTone tone;
     };
     std::vector<QueuedTone> queued;
+    // How much later than its deadline a wait for the clock ends, as a
+    // program thread on a busy machine wakes (none: at once).
+    std::function<std::int64_t(std::int64_t deadline)> wakes_late;
     // Called with the screen each time the program brings the user's view up to date.
     std::function<void(const Screen&)> shown;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -140,6 +141,56 @@ TEST(ClosingTune, ItsExactScheduleIsWhatARunPlays) {
             EXPECT_EQ(exact[i].divisor, played[i].divisor) << phase << " tone " << i;
             EXPECT_EQ(exact[i].end_unit(), played[i].end_unit()) << phase << " tone " << i;
         }
+    }
+}
+
+TEST(ClosingTune, AProgramThreadThatWakesLateLeavesEveryToneInItsPlace) {
+    // A busy machine wakes the program late for its tick boundaries, by a
+    // little every time or by a lot now and then: the tones it queues keep
+    // the exact schedule, and each reaches the sound output before it
+    // sounds. Only a stop of more than a second (Ctrl+Z) moves what follows.
+    const std::int64_t ms = timer_hz / 1000;
+    struct Case {
+        const char* name;
+        std::function<std::int64_t(std::int64_t)> late;
+    };
+    std::uint32_t seed = 7;
+    auto random_ms = [&seed](std::uint32_t most) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<std::int64_t>((seed >> 8) % most);
+    };
+    int waits = 0;
+    const Case cases[] = {
+        {"2 ms every time", [&](std::int64_t) { return 2 * ms; }},
+        {"up to 60 ms", [&](std::int64_t) { return random_ms(60) * ms; }},
+        {"a tick and more", [&](std::int64_t) { return 70 * ms; }},
+        {"300 ms every 40th wait", [&](std::int64_t) { return ++waits % 40 == 0 ? 300 * ms : 0; }},
+        {"900 ms every 100th wait", [&](std::int64_t) { return ++waits % 100 == 0 ? 900 * ms : 0; }},
+    };
+    const std::int64_t phase = 4321;
+    const std::vector<ScheduledTone> exact = closing_tune_schedule(phase);
+    for (const Case& c : cases) {
+        HeadlessHost host(phase);
+        host.wakes_late = c.late;
+        Console console(host);
+        try {
+            play_closing_tune(console);
+        } catch (const EndOfRun& end) {
+            EXPECT_EQ(end.outcome, Outcome::ended);
+        }
+        ASSERT_EQ(console.tones.schedule.size(), exact.size()) << c.name;
+        for (std::size_t i = 0; i < exact.size(); ++i) {
+            const ScheduledTone& tone = console.tones.schedule[i];
+            EXPECT_EQ(tone.start_unit, exact[i].start_unit) << c.name << ", tone " << i;
+            EXPECT_EQ(tone.end_unit(), exact[i].end_unit()) << c.name << ", tone " << i;
+            // Lateness past the run-ahead is caught up, but such a tone is handed over late.
+            if (c.name[0] != '9') {
+                EXPECT_LT(host.queued[i].at, tone.start_unit * cycles_per_unit) << c.name << ", tone " << i << " late";
+            }
+            if (tone.start_unit != exact[i].start_unit) break;
+        }
+        // The end waits on the real clock for the last tone to be heard.
+        EXPECT_GE(host.virtual_now, exact.back().end_unit() * cycles_per_unit) << c.name;
     }
 }
 

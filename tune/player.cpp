@@ -13,6 +13,10 @@ extern const char codes_table_text[];
 
 namespace {
 
+// More than any device holds ahead of what is heard (a card 200 ms, the
+// sound server 150 ms), with room for a program thread that wakes late.
+constexpr std::int64_t tune_run_ahead = timer_hz / 2;
+
 std::int16_t whole_number(const std::string& field) { return to_whole_number(std::strtod(field.c_str(), nullptr)); }
 
 // Time only: every wait reaches its deadline at once; no screen, no keys, no sound.
@@ -73,6 +77,10 @@ const std::vector<DurationCode>& duration_codes() {
 void play_closing_tune(Console& console) {
     const std::vector<NotePair>& table = note_table();
     const std::vector<DurationCode>& codes = duration_codes();
+    // No key is read while the tune plays, so nothing can change what comes
+    // next: its tones are queued ahead of their moment, and the sound output
+    // knows each one before its device has to hold it.
+    console.run_ahead = tune_run_ahead;
     for (std::size_t i = 0;; ++i) {
         // Reading past the last pair: the table lacks its end marker.
         if (i >= table.size()) throw RunError{error_number::out_of_data};
