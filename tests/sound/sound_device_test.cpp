@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <mutex>
 #include <sstream>
@@ -201,11 +202,15 @@ std::vector<std::pair<std::size_t, std::size_t>> sounding_runs(const std::vector
 // a temporary directory, and a recorder of the sink's monitor.
 class PrivateSoundServer {
 public:
-    explicit PrivateSoundServer(int rate = sink_rate) : dir_(temporary_directory()), rate_(rate) {
+    // sink_options: more of the null sink's, such as "norewinds=1" for a
+    // sink that cannot take back what it holds (as Bluetooth and network sinks cannot).
+    explicit PrivateSoundServer(int rate = sink_rate, const std::string& sink_options = "")
+        : dir_(temporary_directory()), rate_(rate) {
         server_ = "unix:" + dir_ + "/socket";
         pid_ = spawn({"pulseaudio", "--daemonize=no", "-n", "--exit-idle-time=-1", "--use-pid-file=no", "-F",
                       "/dev/null", "--load=module-native-protocol-unix auth-anonymous=1 socket=" + dir_ + "/socket",
-                      "--load=module-null-sink sink_name=rec format=s16le channels=2 rate=" + std::to_string(rate_)},
+                      "--load=module-null-sink sink_name=rec format=s16le channels=2 rate=" + std::to_string(rate_) +
+                          " " + sink_options},
                      {{"HOME", dir_}, {"XDG_RUNTIME_DIR", dir_}, {"PULSE_SERVER", ""}}, dir_ + "/server.out",
                      dir_ + "/server.err");
         struct stat st {};
@@ -265,6 +270,22 @@ public:
         const std::lock_guard lock(mutex_);
         const std::size_t first = first_loud(samples_);
         return first < samples_.size() ? samples_.size() - first : 0;
+    }
+    // Waits (at most a few seconds) until the recording holds this long of
+    // quiet after its last sound: whatever was still to be heard has been.
+    void wait_for_quiet(double seconds) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto quiet = static_cast<std::size_t>(seconds * rate_);
+        while (std::chrono::steady_clock::now() < limit) {
+            {
+                const std::lock_guard lock(mutex_);
+                std::size_t last = samples_.size();
+                while (last > 0 && std::fabs(samples_[last - 1]) < 0.05f)
+                    --last;
+                if (last > 0 && samples_.size() - last >= quiet) return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
     }
     // How many samples have been recorded so far, while recording.
     std::size_t recorded() {
@@ -349,12 +370,12 @@ struct BusyMachine {
 };
 
 // Plays samples through the server as a plain playback client does: written
-// as fast as the server takes them, at 30 ms of latency.
-bool play_plainly(const std::string& server, const std::vector<float>& samples) {
+// as fast as the server takes them, at 30 ms of latency (or as given).
+bool play_plainly(const std::string& server, const std::vector<float>& samples, int latency_ms = 30) {
     const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(sink_rate), 1};
     pa_buffer_attr attr{};
     attr.maxlength = attr.prebuf = attr.minreq = attr.fragsize = static_cast<std::uint32_t>(-1);
-    attr.tlength = static_cast<std::uint32_t>(sink_rate * 30 / 1000 * sizeof(float));
+    attr.tlength = static_cast<std::uint32_t>(sink_rate * latency_ms / 1000 * sizeof(float));
     int error = 0;
     pa_simple* player = pa_simple_new(server.c_str(), "plain client", PA_STREAM_PLAYBACK, nullptr, "control", &spec,
                                       nullptr, &attr, &error);
@@ -510,6 +531,129 @@ TEST(SoundDevices, OnABusyMachineTheSoundServerPlaysTheScheduleAsExactlyAsAPlain
         exact, runs.size() - 1, exact_tones, tones, 1000.0 * static_cast<double>(worst_move) / sink_rate,
         1000 * latency_of(0), 1000 * latency_of(runs.size() - 1), span_heard, span_expected, control.exact_runs,
         control.runs, control.worst_onset_ms);
+}
+
+// The stretches of sound in a recording: split wherever it is quiet for 5 ms.
+std::vector<std::pair<std::size_t, std::size_t>> heard_stretches(const std::vector<float>& samples, int rate) {
+    std::vector<std::pair<std::size_t, std::size_t>> stretches;
+    const std::size_t gap = static_cast<std::size_t>(rate / 200);
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (std::fabs(samples[i]) < 0.05f) continue;
+        if (stretches.empty() || i - last >= gap) stretches.emplace_back(i, i + 1);
+        stretches.back().second = i + 1;
+        last = i;
+    }
+    return stretches;
+}
+
+// How a recording keeps to the expected stretches: how many it has, and the
+// worst error of an onset (against the first) and of a length, in ms.
+struct StretchFit {
+    std::size_t heard = 0, expected = 0;
+    double worst_onset_ms = 0, worst_length_ms = 0;
+    double last_length_ms = 0;  // the last stretch's, which the end of the run may cut (kept apart)
+    std::size_t first_wrong = 0;  // the first stretch more than a tone unit off
+    bool exact(double unit_ms) const {
+        return heard == expected && worst_onset_ms <= unit_ms && worst_length_ms <= unit_ms;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const StretchFit& f) {
+    return out << f.heard << " of " << f.expected << " stretches, onsets within " << f.worst_onset_ms
+               << " ms, lengths within " << f.worst_length_ms << " ms, the last one's " << f.last_length_ms
+               << " ms (first one off: " << f.first_wrong << ")";
+}
+
+StretchFit fit_stretches(const std::vector<float>& expected, const std::vector<float>& heard, int rate,
+                         double unit_ms) {
+    const auto want = heard_stretches(expected, rate);
+    const auto got = heard_stretches(heard, rate);
+    StretchFit fit;
+    fit.expected = want.size();
+    fit.heard = got.size();
+    fit.first_wrong = want.size();
+    const double ms = 1000.0 / rate;
+    for (std::size_t k = 0; k < want.size() && k < got.size(); ++k) {
+        const double onset = std::fabs(static_cast<double>(got[k].first - got[0].first) -
+                                       static_cast<double>(want[k].first - want[0].first)) *
+                             ms;
+        const double length = std::fabs(static_cast<double>(got[k].second - got[k].first) -
+                                        static_cast<double>(want[k].second - want[k].first)) *
+                              ms;
+        fit.worst_onset_ms = std::max(fit.worst_onset_ms, onset);
+        if (k + 1 == want.size()) {
+            fit.last_length_ms = length;
+            continue;
+        }
+        fit.worst_length_ms = std::max(fit.worst_length_ms, length);
+        if ((onset > unit_ms || length > unit_ms) && fit.first_wrong == want.size()) fit.first_wrong = k;
+    }
+    return fit;
+}
+
+TEST(SoundDevices, TheWholeTuneIsHeardAsScheduledOnSinksThatRewindAndSinksThatDoNot) {
+    if (!on_path("pulseaudio")) GTEST_SKIP() << "no pulseaudio on this machine (tools/install-deps installs it)";
+    // The tune as the program plays it (the real console and clock, through
+    // the tune tool) on sound servers just started, whose sinks have been
+    // idle as a desktop's are after a form; beside each, on a server of its
+    // own, a plain client with a 150 ms buffer plays the reference rendering
+    // in the same moment. The machine is busy all the while.
+    const std::string scratch = temporary_directory();
+    const ProbeRun schedule = run_probe(scratch, {"schedule", "60"}, {});
+    remove_tree(scratch);
+    ASSERT_GT(schedule.tones.size(), 500u);
+    const std::vector<float> tune = render_expected(schedule.tones, sink_rate);
+    const double unit_ms = 1000.0 * cycles_per_unit / timer_hz;
+    struct Kind {
+        const char* name;
+        const char* options;
+    };
+    const Kind kinds[] = {{"a sink that rewinds", ""}, {"a sink that cannot rewind", "norewinds=1"}};
+    std::vector<std::unique_ptr<PrivateSoundServer>> program_servers, plain_servers;
+    for (const Kind& kind : kinds) {
+        program_servers.push_back(std::make_unique<PrivateSoundServer>(sink_rate, kind.options));
+        plain_servers.push_back(std::make_unique<PrivateSoundServer>(sink_rate, kind.options));
+        ASSERT_TRUE(program_servers.back()->running() && plain_servers.back()->running());
+        ASSERT_TRUE(program_servers.back()->start_recording() && plain_servers.back()->start_recording());
+    }
+    {
+        const BusyMachine busy;
+        std::vector<pid_t> programs;
+        std::vector<std::thread> plain;
+        std::atomic<int> plain_failures{0};
+        for (std::size_t k = 0; k < std::size(kinds); ++k) {
+            const std::string& dir = program_servers[k]->dir();
+            programs.push_back(spawn({DODOVEZE_TUNE_TOOL}, {{"PULSE_SERVER", program_servers[k]->server()}},
+                                     dir + "/tune.out", dir + "/tune.err"));
+            plain.emplace_back([&, k] {
+                if (!play_plainly(plain_servers[k]->server(), tune, 150)) ++plain_failures;
+            });
+        }
+        for (const pid_t pid : programs) {
+            int status = -1;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        }
+        for (std::thread& t : plain)
+            t.join();
+        ASSERT_EQ(plain_failures.load(), 0);
+    }
+    for (std::size_t k = 0; k < std::size(kinds); ++k) {
+        program_servers[k]->wait_for_quiet(0.5);
+        plain_servers[k]->wait_for_quiet(0.5);
+        program_servers[k]->stop_recording();
+        plain_servers[k]->stop_recording();
+        const StretchFit control = fit_stretches(tune, plain_servers[k]->recording(), sink_rate, unit_ms);
+        const StretchFit program = fit_stretches(tune, program_servers[k]->recording(), sink_rate, unit_ms);
+        std::printf("figures, %s: the program %s; the plain client %s\n", kinds[k].name,
+                    (std::ostringstream() << program).str().c_str(), (std::ostringstream() << control).str().c_str());
+        if (!control.exact(unit_ms)) {
+            std::printf("skipped for %s: the plain client is not exact on this machine now\n", kinds[k].name);
+            continue;
+        }
+        EXPECT_TRUE(program.exact(unit_ms)) << kinds[k].name << ": " << program << "; the plain client: " << control;
+    }
 }
 
 TEST(SoundDevices, WithoutAServerAlsasDefaultDeviceIsFedTheSchedule) {
