@@ -110,5 +110,10 @@ format:
 format-check:
 	clang-format --dry-run --Werror $(SOURCES)
 
+# The record of what `make install` put in place outlives the build, so that
+# `make uninstall` still removes it.
 clean:
-	rm -rf $(BUILD) build-check build-tsan build-fuzz build-deb
+	@if [ -f $(BUILD)/install_record.txt ]; then \
+		find $(BUILD) -mindepth 1 -maxdepth 1 ! -name install_record.txt -exec rm -rf {} +; \
+	else rm -rf $(BUILD); fi
+	rm -rf build-check build-tsan build-fuzz build-deb

@@ -1,6 +1,7 @@
 #include "appfile/text_files.h"
 
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -112,6 +113,19 @@ void refuse_if_not_regular(const FileTable& table, const std::string& host) {
 }
 
 FileIdentity identity_of(const struct stat& status) { return FileIdentity{status.st_dev, status.st_ino}; }
+
+// Lets go of the last closed file's descriptor.
+void release_closed_file(FileTable& table) {
+    if (table.last_closed.fd >= 0) ::close(table.last_closed.fd);
+    table.last_closed.fd = -1;
+}
+
+// Whether a name given names the file the run closed last.
+bool is_last_closed(const FileTable& table, const Text& name) {
+    const Text upper = upper_case_letters(name);
+    check_name(upper);
+    return short_name(upper) == table.last_closed.name;
+}
 
 // Opens a regular file of the directory; `status` is then the file's.
 int open_file(FileTable& table, const std::string& host, int flags, mode_t mode, struct stat& status) {
@@ -234,6 +248,7 @@ void file_open_output(FileTable& table, int number, const Text& name) {
     file = OpenFile{};
     file.fd = create_new_file(table, host, number == temporary_file);
     file.host_name = host;
+    file.name = short_name(upper_case_letters(name));
 }
 
 void file_check_in_place(FileTable& table, int number) {
@@ -308,7 +323,10 @@ void file_close(FileTable& table, int number) {
     const bool output = !file->for_input;
     struct stat status {};
     if (fd >= 0 && output && table.calls.status(fd, &status) == 0) {
-        table.last_closed = ClosedFile{file->host_name, identity_of(status)};
+        release_closed_file(table);
+        table.last_closed =
+            ClosedFile{file->host_name, file->name,    identity_of(status), ::fcntl(fd, F_DUPFD_CLOEXEC, 0),
+                       file->written,   file->checksum};
     }
     *file = OpenFile{};
     // A file system may report a write's failure only now (a network file
@@ -325,23 +343,24 @@ void file_close_all(FileTable& table) {
         if (file.fd >= 0) table.calls.close(file.fd);
         file = OpenFile{};
     }
+    release_closed_file(table);
 }
 
 void file_open_input(FileTable& table, int number, const Text& name) {
-    const std::string host = host_name_for(table, name);
+    const ClosedFile& closed = table.last_closed;
+    const bool written_here = closed.fd >= 0 && is_last_closed(table, name);
+    const std::string host = written_here ? closed.host_name : host_name_for(table, name);
     OpenFile& file = unused(table, number);
     file = OpenFile{};
     struct stat status {};
-    file.fd = open_file(table, host, O_RDONLY, 0, status);
+    file.fd = written_here ? ::fcntl(closed.fd, F_DUPFD_CLOEXEC, 0) : open_file(table, host, O_RDONLY, 0, status);
+    if (file.fd < 0) throw RunError{error_number_from_errno(errno)};
     file.for_input = true;
     file.host_name = host;
-    if (host == table.last_closed.host_name && identity_of(status) != table.last_closed.identity) {
-        file_close(table, number);
-        throw RunError{error_number::not_found, host + " was replaced by another file while the program used it"};
-    }
     char buffer[input_read_limit];
     while (file.content.size() < input_read_limit) {
-        const ssize_t n = table.calls.read(file.fd, buffer, input_read_limit - file.content.size());
+        const ssize_t n = table.calls.read_at(file.fd, buffer, input_read_limit - file.content.size(),
+                                              static_cast<off_t>(file.content.size()));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             const int number_for_error = error_number_from_errno(errno);
@@ -350,6 +369,14 @@ void file_open_input(FileTable& table, int number, const Text& name) {
         }
         if (n == 0) break;
         file.content.append(buffer, static_cast<std::size_t>(n));
+    }
+    // Written over in place (on a file system without owners anyone may)
+    // or added to: not what the program wrote, so nothing is taken from it.
+    if (written_here &&
+        (file.content.size() != closed.written ||
+         add_to_checksum(empty_checksum, file.content.data(), file.content.size()) != closed.checksum)) {
+        file_close(table, number);
+        throw RunError{error_number::access_denied, host + " was changed by another program while the program used it"};
     }
 }
 
@@ -393,8 +420,30 @@ Text file_read_item(FileTable& table, int number) {
 }
 
 void file_delete(FileTable& table, const Text& name) {
-    const std::string host = host_name_for(table, name);
-    if (table.calls.unlink_at(table.directory, host.c_str()) != 0) throw RunError{error_number_from_errno(errno)};
+    if (table.last_closed.fd < 0 || !is_last_closed(table, name)) {
+        const std::string host = host_name_for(table, name);
+        if (table.calls.unlink_at(table.directory, host.c_str()) != 0) throw RunError{error_number_from_errno(errno)};
+        return;
+    }
+    // The program's own file, under whichever spelling leads to it: never
+    // a file someone put beside it.
+    const ClosedFile closed = table.last_closed;
+    release_closed_file(table);
+    for (const std::string& entry : table.calls.names_in(table.directory)) {
+        struct stat status {};
+        if (short_name(upper_case_letters(entry)) != closed.name ||
+            table.calls.status_at(table.directory, entry.c_str(), &status) != 0 ||
+            identity_of(status) != closed.identity) {
+            continue;
+        }
+        if (table.calls.unlink_at(table.directory, entry.c_str()) != 0) {
+            throw RunError{error_number_from_errno(errno),
+                           entry + " could not be removed (" + std::strerror(errno) + "); remove it and run again"};
+        }
+        return;
+    }
+    throw RunError{error_number::not_found,
+                   closed.host_name + " was removed by another program while the program used it"};
 }
 
 }  // namespace dodoveze

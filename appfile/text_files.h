@@ -64,13 +64,20 @@ struct OpenFile {
     std::string content;  // an input file's bytes
     std::size_t position = 0;  // the read position in them
     std::string host_name;  // the file's name in the directory
+    Text name;  // the short name it was opened under
 };
 
-// The output file last closed, so that a file read back under that name is
-// known to be the very one written, not one put there since.
+// The output file last closed, still held open: a file read back or deleted
+// under its name is that very file, whatever the directory holds meanwhile
+// (another spelling of the name, a new file on its inode number), and what is
+// read from it is checked against what was written.
 struct ClosedFile {
     std::string host_name;
+    Text name;  // the short name it was written under
     FileIdentity identity;
+    int fd = -1;  // held until the file is deleted or the run ends
+    std::uint64_t written = 0;
+    std::uint64_t checksum = empty_checksum;
 };
 
 struct FileTable {
@@ -108,10 +115,13 @@ void file_close(FileTable& table, int number);
 // added to by another program.
 void file_check_in_place(FileTable& table, int number);
 void file_close_all(FileTable& table);
-// Opens a file for reading; one that the run wrote and closed under the same
-// name must still be that file (53 when the name leads elsewhere now).
+// Opens a file for reading. The file the run wrote and closed last, named
+// again, is read through the descriptor still held on it, and must hold just
+// what was written (75 when it does not).
 void file_open_input(FileTable& table, int number, const Text& name);
 Text file_read_item(FileTable& table, int number);
+// Removes the file of the name; the file the run closed last is removed by
+// its identity, whichever spelling of the name leads to it (53 when none does).
 void file_delete(FileTable& table, const Text& name);
 
 // Holds the directory's lock while it lives, so that copies of the program

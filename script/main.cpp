@@ -117,10 +117,14 @@ std::optional<int> answer_the_arguments(int argc, char** argv) {
     }
     open_missing_standard_descriptors();
     if (argc <= 1) return std::nullopt;
-    if (argv[1][0] == '-') {
-        std::fprintf(stderr, "dodoveze: unknown option '%s'\n", printable(argv[1]).c_str());
+    // The word named is the one that is wrong: after a known option, the next.
+    const bool known = std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
+                       std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-V") == 0;
+    const char* wrong = known ? argv[2] : argv[1];
+    if (!known && wrong[0] == '-') {
+        std::fprintf(stderr, "dodoveze: unknown option '%s'\n", printable(wrong).c_str());
     } else {
-        std::fprintf(stderr, "dodoveze: takes no arguments ('%s')\n", printable(argv[1]).c_str());
+        std::fprintf(stderr, "dodoveze: takes no arguments ('%s')\n", printable(wrong).c_str());
     }
     std::fprintf(stderr, "%s\n", usage);
     return status_usage;

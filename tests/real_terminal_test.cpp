@@ -142,7 +142,7 @@ TEST(RealTerminal, ArgumentsNeedNoTerminal) {
         {"--help", "", usage, "", 0},
         {"-h", "", usage, "", 0},
         {"--bogus", "", "", "dodoveze: unknown option '--bogus'\n" + usage, 2},
-        {"--help extra", "", "", "dodoveze: unknown option '--help'\n" + usage, 2},
+        {"--help extra", "", "", "dodoveze: takes no arguments ('extra')\n" + usage, 2},
         {"extra", "", "", "dodoveze: takes no arguments ('extra')\n" + usage, 2},
         // A help or version that cannot be written is a failure, said so.
         {"--help", ">/dev/full", "", "dodoveze: cannot write the help: No space left on device\n", 1},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <optional>
 #include <sys/file.h>
 #include <fcntl.h>
@@ -158,9 +159,79 @@ TEST(SharedDirectory, AFileSwappedInAsTheTemporaryFileIsNotReadBack) {
     };
     type_up_to_last_name(run);
     EXPECT_EQ(run.start(), Outcome::fatal_error);
-    EXPECT_EQ(cells(run.screen(), 15, 1, 25), "Error 53 at pgm-ctr: 3064");
+    // The name is read back from the file written, which is then found gone.
+    EXPECT_EQ(cells(run.screen(), 15, 1, 25), "Error 53 at pgm-ctr: 3067");
     EXPECT_EQ(run.directory.listing(), "SWAPPED\nZARVO.TMP\n") << "no file named after the swapped-in item";
     EXPECT_EQ(elsewhere.read("TOPSECRT.KEY"), "TOPSECRT.KEY,\r\n");
+}
+
+TEST(SharedDirectory, WhateverAppearsBesideTheTemporaryFileTheNameReadBackIsTheOneWritten) {
+    // Another user acts the moment the temporary file is written and closed.
+    struct Case {
+        const char* name;
+        std::function<void(TempDirectory&)> act;
+        const char* report;  // empty: the run goes on with SMITH.APP
+        const char* listing;
+    };
+    const Case cases[] = {
+        {"other spellings of its name appear",
+         [](TempDirectory& d) {
+             d.write("zARVO.TMP", "NOTES,\r\n");
+             d.write("ZaRvo.TmP", "NOTES,\r\n");
+         },
+         "", "NOTES\nSMITH.APP\nZaRvo.TmP\nzARVO.TMP\n"},
+        {"it is written over in place",
+         [](TempDirectory& d) {
+             const int fd = ::openat(d.fd, "ZARVO.TMP", O_WRONLY | O_TRUNC | O_CLOEXEC);
+             ASSERT_GE(fd, 0);
+             ASSERT_EQ(::write(fd, "NOTES,\r\n", 8), 8);
+             ::close(fd);
+         },
+         "Error 75 at pgm-ctr: 3064", "NOTES\nZARVO.TMP\n"},
+        {"it is removed and a file takes its name, on its inode number if it can",
+         [](TempDirectory& d) {
+             struct stat ours {};
+             ASSERT_EQ(::fstatat(d.fd, "ZARVO.TMP", &ours, 0), 0);
+             ::unlinkat(d.fd, "ZARVO.TMP", 0);
+             for (int i = 0; i < 200; ++i) {
+                 d.write("ZARVO.TMP", "NOTES,\r\n");
+                 struct stat now {};
+                 if (::fstatat(d.fd, "ZARVO.TMP", &now, 0) == 0 && now.st_ino == ours.st_ino) break;
+                 ::unlinkat(d.fd, "ZARVO.TMP", 0);
+                 d.write("SPACER" + std::to_string(i), "");
+             }
+         },
+         "Error 53 at pgm-ctr: 3067", nullptr},
+    };
+    for (const Case& c : cases) {
+        Headless run;
+        run.directory.write("NOTES", "their notes");
+        bool acted = false;
+        run.run->files.calls.close = [&](int fd) {
+            const FileStatus temporary = status_of(run.directory, "ZARVO.TMP");
+            struct stat open {};
+            const bool is_temporary = ::fstat(fd, &open) == 0 && temporary.exists && open.st_ino == temporary.inode;
+            const int result = ::close(fd);
+            if (is_temporary && !acted) {
+                acted = true;
+                c.act(run.directory);
+            }
+            return result;
+        };
+        type_up_to_last_name(run);
+        const auto outcome = run.start();
+        if (c.report[0] == '\0') {
+            EXPECT_EQ(outcome, keys_exhausted) << c.name;
+        } else {
+            EXPECT_EQ(outcome, Outcome::fatal_error) << c.name;
+            EXPECT_EQ(cells(run.screen(), 15, 1, 25), c.report) << c.name;
+        }
+        if (c.listing != nullptr) {
+            EXPECT_EQ(run.directory.listing(), c.listing) << c.name;
+        }
+        EXPECT_EQ(run.directory.read("NOTES"), "their notes") << c.name;
+        EXPECT_FALSE(run.directory.exists("NOTES.APP")) << c.name;
+    }
 }
 
 TEST(SharedDirectory, AnInputFileIsReadNoFurtherThanTheLongestLine) {

@@ -856,7 +856,7 @@ TEST(SoundDevices, WithTheSoundLibrariesMissingTheTonesGoOnUnheard) {
         if (path.empty()) GTEST_SKIP() << library << " is not installed";
         hidden += " && mount --bind /dev/null " + path.substr(0, path.size() - 1);
     }
-    if (shell_output("unshare -m true 2>&1 && echo can").find("can") == std::string::npos) {
+    if (std::system("unshare -m true >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "no mount namespace can be made here";
     }
     const ProbeRun run =
