@@ -168,10 +168,17 @@ void remove_old_file(FileTable& table, const std::string& host, bool only_own) {
         table.calls.open_at(table.directory, host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0);
     if (fd >= 0) {
         const bool held = held_elsewhere(table.calls, fd);
+        // A copy holds its file's lock alone; a lock that shares is a reader's.
+        int shared_lock = -1;
+        while (held && (shared_lock = table.calls.lock(fd, LOCK_SH | LOCK_NB)) != 0 && errno == EINTR) {
+        }
+        const bool shared = held && shared_lock == 0;
         table.calls.close(fd);
-        if (held)
+        if (held) {
             throw RunError{error_number::locked_or_write_protected,
-                           host + " is being written by another copy of the program"};
+                           shared ? "another program holds a lock on " + host
+                                  : host + " is being written by another copy of the program"};
+        }
     }
     if (table.calls.unlink_at(table.directory, host.c_str()) != 0 && errno != ENOENT) {
         const int error = errno;

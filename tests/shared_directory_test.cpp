@@ -172,6 +172,7 @@ TEST(SharedDirectory, WhateverAppearsBesideTheTemporaryFileTheNameReadBackIsTheO
         std::function<void(TempDirectory&)> act;
         const char* report;  // empty: the run goes on with SMITH.APP
         const char* listing;
+        const char* cause = "";
     };
     const Case cases[] = {
         {"other spellings of its name appear",
@@ -187,7 +188,8 @@ TEST(SharedDirectory, WhateverAppearsBesideTheTemporaryFileTheNameReadBackIsTheO
              ASSERT_EQ(::write(fd, "NOTES,\r\n", 8), 8);
              ::close(fd);
          },
-         "Error 75 at pgm-ctr: 3064", "NOTES\nZARVO.TMP\n"},
+         "Error 75 at pgm-ctr: 3064", "NOTES\nZARVO.TMP\n",
+         "ZARVO.TMP was changed by another program while the program used it"},
         {"it is removed and a file takes its name, on its inode number if it can",
          [](TempDirectory& d) {
              struct stat ours {};
@@ -201,7 +203,7 @@ TEST(SharedDirectory, WhateverAppearsBesideTheTemporaryFileTheNameReadBackIsTheO
                  d.write("SPACER" + std::to_string(i), "");
              }
          },
-         "Error 53 at pgm-ctr: 3067", nullptr},
+         "Error 53 at pgm-ctr: 3067", nullptr, "ZARVO.TMP was removed by another program while the program used it"},
     };
     for (const Case& c : cases) {
         Headless run;
@@ -225,12 +227,37 @@ TEST(SharedDirectory, WhateverAppearsBesideTheTemporaryFileTheNameReadBackIsTheO
         } else {
             EXPECT_EQ(outcome, Outcome::fatal_error) << c.name;
             EXPECT_EQ(cells(run.screen(), 15, 1, 25), c.report) << c.name;
+            EXPECT_EQ(run.run->failure_cause, c.cause) << c.name;
         }
         if (c.listing != nullptr) {
             EXPECT_EQ(run.directory.listing(), c.listing) << c.name;
         }
         EXPECT_EQ(run.directory.read("NOTES"), "their notes") << c.name;
         EXPECT_FALSE(run.directory.exists("NOTES.APP")) << c.name;
+    }
+}
+
+TEST(SharedDirectory, ALockOnAnOldApplicationFileIsNamedForWhatHoldsIt) {
+    // A copy of the program holds its file's lock alone; any other program
+    // that locks the file (a reader, sharing) is named as such.
+    const struct {
+        int operation;
+        const char* cause;
+    } cases[] = {
+        {LOCK_SH, "another program holds a lock on SMITH.APP"},
+        {LOCK_EX, "SMITH.APP is being written by another copy of the program"},
+    };
+    for (const auto& c : cases) {
+        Headless run;
+        run.directory.write("SMITH.APP", "old\r\n");
+        const int holder = ::openat(run.directory.fd, "SMITH.APP", O_RDONLY | O_CLOEXEC);
+        ASSERT_EQ(::flock(holder, c.operation), 0);
+        type_up_to_last_name(run);
+        EXPECT_EQ(run.start(), Outcome::fatal_error);
+        EXPECT_EQ(cells(run.screen(), 15, 1, 25), "Error 70 at pgm-ctr: 3068");
+        EXPECT_EQ(run.run->failure_cause, c.cause);
+        EXPECT_EQ(run.directory.read("SMITH.APP"), "old\r\n");
+        ::close(holder);
     }
 }
 
