@@ -423,8 +423,10 @@ termios raw_modes(const termios& saved, bool job_control) {
 // locale's character set, and how long a lone Esc waits (ESCDELAY, in
 // milliseconds).
 void read_environment(Terminal& terminal, const char* term, const TerminalDescription& description) {
-    terminal.writer.colors = color_mode_from_environment(term, std::getenv("COLORTERM"), std::getenv("NO_COLOR"));
+    terminal.writer.colors =
+        color_mode_from_environment(term, std::getenv("COLORTERM"), std::getenv("NO_COLOR"), description.colors);
     terminal.writer.erase_in_background = description.erases_in_background;
+    terminal.writer.own_cursor = !description.underlines_in_colour && terminal.writer.colors != ColorMode::none;
     // A locale without UTF-8: what is shown is plain ASCII, what is typed is
     // read in the locale's character set.
     decoder_use_locale(terminal.decoder);

@@ -46,6 +46,27 @@ constexpr unsigned palette[16] = {
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
 };
 
+// The entry from 16 up of a colour table (whose first 16 a theme may change)
+// nearest to a 24-bit colour.
+template <typename Rgb>
+int nearest_in_table(unsigned colour, int size, Rgb rgb_of) {
+    const std::array<int, 3> want{static_cast<int>(colour >> 16), static_cast<int>((colour >> 8) & 0xFF),
+                                  static_cast<int>(colour & 0xFF)};
+    int best = 16;
+    int best_distance = 1 << 30;
+    for (int index = 16; index < size; ++index) {
+        const std::array<int, 3> have = rgb_of(index);
+        int distance = 0;
+        for (int k = 0; k < 3; ++k)
+            distance += (have[k] - want[k]) * (have[k] - want[k]);
+        if (distance < best_distance) {
+            best = index;
+            best_distance = distance;
+        }
+    }
+    return best;
+}
+
 // The entry of the 256-colour table (16 to 255: the 6x6x6 cube and the grey
 // ramp, which themes leave alone) nearest to a 24-bit colour.
 int nearest_of_256(unsigned colour) {
@@ -58,21 +79,19 @@ int nearest_of_256(unsigned colour) {
         const int cube = index - 16;
         return std::array<int, 3>{levels[cube / 36], levels[(cube / 6) % 6], levels[cube % 6]};
     };
-    const std::array<int, 3> want{static_cast<int>(colour >> 16), static_cast<int>((colour >> 8) & 0xFF),
-                                  static_cast<int>(colour & 0xFF)};
-    int best = 16;
-    int best_distance = 1 << 30;
-    for (int index = 16; index < 256; ++index) {
-        const std::array<int, 3> have = rgb_of(index);
-        int distance = 0;
-        for (int k = 0; k < 3; ++k)
-            distance += (have[k] - want[k]) * (have[k] - want[k]);
-        if (distance < best_distance) {
-            best = index;
-            best_distance = distance;
-        }
-    }
-    return best;
+    return nearest_in_table(colour, 256, rgb_of);
+}
+
+// The same in the 88-colour table (16 to 87: a 4x4x4 cube and 8 greys).
+int nearest_of_88(unsigned colour) {
+    static constexpr int levels[4] = {0, 139, 205, 255};
+    static constexpr int greys[8] = {46, 92, 115, 139, 162, 185, 208, 231};
+    auto rgb_of = [](int index) {
+        if (index >= 80) return std::array<int, 3>{greys[index - 80], greys[index - 80], greys[index - 80]};
+        const int cube = index - 16;
+        return std::array<int, 3>{levels[cube / 16], levels[(cube / 4) % 4], levels[cube % 4]};
+    };
+    return nearest_in_table(colour, 88, rgb_of);
 }
 
 // DOS colour numbers put blue in bit 0 and red in bit 2; ANSI the other way round.
@@ -119,7 +138,7 @@ Forward forward(const TerminalWriter& writer, const Screen& screen, int row, int
     const Forward move{csi_length(to - from), false};
     int length = 0;
     for (int c = from; c < to; ++c) {
-        const DrawnCell cell = drawn_cell(screen, row, c);
+        const DrawnCell cell = drawn_cell(writer, screen, row, c);
         if (cell.look != writer.attribute) return move;
         length += static_cast<int>(glyph_bytes(writer, cell.code).size());
         if (length >= move.length) return move;
@@ -219,7 +238,7 @@ void send_move(TerminalWriter& writer, const Screen& screen, const Move& move, i
             return;
         }
         for (int k = start; k < column; ++k) {
-            const DrawnCell cell = drawn_cell(screen, row, k);
+            const DrawnCell cell = drawn_cell(writer, screen, row, k);
             out += glyph_bytes(writer, cell.code);
             writer.shown[index_of(row, k)] = cell;
         }
@@ -268,17 +287,17 @@ namespace {
 // The cursor stays where it is. False when sending is shorter.
 bool erase_run(TerminalWriter& writer, const Screen& screen, int row, int column, bool at_right_edge,
                std::string& out) {
-    const DrawnCell first = drawn_cell(screen, row, column);
+    const DrawnCell first = drawn_cell(writer, screen, row, column);
     const int background = blank_background(first);
     if (!writer.erase_in_background || writer.colors == ColorMode::none || background < 0) return false;
     int end = column;
-    while (end < screen_columns && blank_background(drawn_cell(screen, row, end + 1)) == background)
+    while (end < screen_columns && blank_background(drawn_cell(writer, screen, row, end + 1)) == background)
         ++end;
     // What sending costs: a byte a changed blank, a short move over a gap.
     int sending = 0;
     int gap = 0;
     for (int c = column; c <= end; ++c) {
-        if (cell_shows_as(writer, writer.shown[index_of(row, c)], drawn_cell(screen, row, c))) {
+        if (cell_shows_as(writer, writer.shown[index_of(row, c)], drawn_cell(writer, screen, row, c))) {
             ++gap;
             continue;
         }
@@ -290,7 +309,7 @@ bool erase_run(TerminalWriter& writer, const Screen& screen, int row, int column
     const bool to_row_end = end == screen_columns && (at_right_edge || background == 0);
     bool changes_after = false;
     for (int c = end + 1; c <= screen_columns && !changes_after; ++c)
-        changes_after = !cell_shows_as(writer, writer.shown[index_of(row, c)], drawn_cell(screen, row, c));
+        changes_after = !cell_shows_as(writer, writer.shown[index_of(row, c)], drawn_cell(writer, screen, row, c));
     // ED erases the rows below to the window's end: only where those are
     // the console's, or the surround's black.
     bool below_blank =
@@ -298,7 +317,7 @@ bool erase_run(TerminalWriter& writer, const Screen& screen, int row, int column
     bool changes_below = false;
     for (int r = row + 1; r <= writer.rows_shown && below_blank; ++r) {
         for (int c = 1; c <= screen_columns && below_blank; ++c) {
-            const DrawnCell wanted = drawn_cell(screen, r, c);
+            const DrawnCell wanted = drawn_cell(writer, screen, r, c);
             below_blank = blank_background(wanted) == background;
             changes_below = changes_below || !cell_shows_as(writer, writer.shown[index_of(r, c)], wanted);
         }
@@ -347,7 +366,7 @@ void scroll_if_shorter(TerminalWriter& writer, const Screen& screen, std::string
     for (int r = 1; r <= rows; ++r) {
         shown[static_cast<std::size_t>(r - 1)] = row_look(writer, &writer.shown[index_of(r, 1)]);
         for (int c = 1; c <= screen_columns; ++c)
-            row[static_cast<std::size_t>(c - 1)] = drawn_cell(screen, r, c);
+            row[static_cast<std::size_t>(c - 1)] = drawn_cell(writer, screen, r, c);
         wanted[static_cast<std::size_t>(r - 1)] = row_look(writer, row.data());
     }
     // Rows already right, and rows that would be right after each shift.
@@ -393,11 +412,14 @@ void scroll_if_shorter(TerminalWriter& writer, const Screen& screen, std::string
 
 }  // namespace
 
-ColorMode color_mode_from_environment(const char* term, const char* colorterm, const char* no_color) {
+ColorMode color_mode_from_environment(const char* term, const char* colorterm, const char* no_color, int colors) {
     if (no_color != nullptr && no_color[0] != '\0') return ColorMode::none;
     if (colorterm != nullptr && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0)) {
         return ColorMode::truecolor;
     }
+    // What the description says comes first: its cube has a true black.
+    if (colors >= 256) return ColorMode::cube256;
+    if (colors == 88) return ColorMode::cube88;
     static constexpr const char* eight_colour_terms[] = {"linux", "vt100", "vt220", "ansi", "cons25", "dumb", "sun"};
     if (term != nullptr) {
         for (const char* name : eight_colour_terms) {
@@ -431,13 +453,18 @@ std::string select_graphic_rendition(ColorMode colors, Look look) {
             sgr += std::to_string((foreground < 8 ? 30 : 90) + ansi_colour(foreground)) + ";" +
                    std::to_string(40 + ansi_colour(background));
             break;
+        case ColorMode::cube88:
         case ColorMode::cube256: {
-            static const auto table = [] {
+            // Each of the 16 colours' nearest entries, worked out once per table.
+            auto entries_of = [](int (*nearest)(unsigned)) {
                 std::array<int, 16> entries{};
                 for (int colour = 0; colour < 16; ++colour)
-                    entries[static_cast<std::size_t>(colour)] = nearest_of_256(palette[colour]);
+                    entries[static_cast<std::size_t>(colour)] = nearest(palette[colour]);
                 return entries;
-            }();
+            };
+            static const auto table256 = entries_of(nearest_of_256);
+            static const auto table88 = entries_of(nearest_of_88);
+            const auto& table = colors == ColorMode::cube88 ? table88 : table256;
             sgr += "38;5;" + std::to_string(table[static_cast<std::size_t>(foreground)]) + ";48;5;" +
                    std::to_string(table[static_cast<std::size_t>(background)]);
             break;
@@ -454,6 +481,11 @@ DrawnCell drawn_cell(const Screen& screen, int row, int column) {
     const Cell& cell = screen.at(row, column);
     const bool cursor = screen.cursor_visible && screen.row == row && screen.column == column;
     return {cell.code, static_cast<Look>(cell.attribute | (cursor ? cursor_look : 0))};
+}
+
+DrawnCell drawn_cell(const TerminalWriter& writer, const Screen& screen, int row, int column) {
+    if (writer.own_cursor) return {screen.at(row, column).code, static_cast<Look>(screen.at(row, column).attribute)};
+    return drawn_cell(screen, row, column);
 }
 
 void writer_forget(TerminalWriter& writer) {
@@ -491,20 +523,29 @@ void writer_fit_window(TerminalWriter& writer, int columns, int rows) {
 
 namespace {
 
+// Whether the console's cursor is on a row the window shows.
+bool cursor_shown(const TerminalWriter& writer, const Screen& screen) {
+    return screen.cursor_visible && screen.row <= writer.rows_shown;
+}
+
+// Whether the terminal's own cursor is to show (at the console's).
+bool own_cursor_shown(const TerminalWriter& writer, const Screen& screen) {
+    return writer.own_cursor && cursor_shown(writer, screen);
+}
+
 // The index of the cell the console's cursor is drawn on, or -1.
 int drawn_cursor(const TerminalWriter& writer, const Screen& screen) {
-    return screen.cursor_visible && screen.row <= writer.rows_shown
-               ? static_cast<int>(index_of(screen.row, screen.column))
-               : -1;
+    return cursor_shown(writer, screen) && !writer.own_cursor ? static_cast<int>(index_of(screen.row, screen.column))
+                                                              : -1;
 }
 
 }  // namespace
 
 bool writer_up_to_date(const TerminalWriter& writer, const Screen& screen) {
-    return writer.shown_valid && writer.model_valid && writer.cursor_visible == false &&
+    const bool placed = writer.cursor && writer.cursor->row == screen.row && writer.cursor->column == screen.column;
+    return writer.shown_valid && writer.model_valid && writer.cursor_visible == own_cursor_shown(writer, screen) &&
            writer.model_cursor == drawn_cursor(writer, screen) && writer.model == screen.cells &&
-           (writer.model_cursor < 0 ||
-            (writer.cursor && writer.cursor->row == screen.row && writer.cursor->column == screen.column));
+           ((writer.model_cursor < 0 && !own_cursor_shown(writer, screen)) || placed);
 }
 
 namespace {
@@ -626,9 +667,9 @@ std::vector<bool> row_directions(TerminalWriter& writer, const Screen& screen, c
         bool may_reverse = true;
         while (end < changed.size() && changed[end] / screen_columns + 1 == r) {
             const int c = changed[end] % screen_columns + 1;
-            if (erasing && blank_background(drawn_cell(screen, r, c)) >= 0) {
+            if (erasing && blank_background(drawn_cell(writer, screen, r, c)) >= 0) {
                 int run = c;
-                while (run < screen_columns && blank_background(drawn_cell(screen, r, run + 1)) >= 0)
+                while (run < screen_columns && blank_background(drawn_cell(writer, screen, r, run + 1)) >= 0)
                     ++run;
                 may_reverse = may_reverse && run - c < 2;
             }
@@ -644,7 +685,7 @@ std::vector<bool> row_directions(TerminalWriter& writer, const Screen& screen, c
                 node.backwards = backwards;
                 for (std::size_t k = 0; k < end - first; ++k) {
                     const int c = changed[backwards ? end - 1 - k : first + k] % screen_columns + 1;
-                    const DrawnCell cell = drawn_cell(screen, r, c);
+                    const DrawnCell cell = drawn_cell(writer, screen, r, c);
                     node.cost += static_cast<std::size_t>(move_length(node, r, c));
                     if (node.attribute != cell.look) {
                         int& length = sgr_length[cell.look & 0x1FF];
@@ -742,7 +783,7 @@ std::string encode_update(TerminalWriter& writer, const Screen& screen) {
             continue;
         }
         if (repaint || !cell_shows_as(writer, writer.shown[static_cast<std::size_t>(i)],
-                                      drawn_cell(screen, i / screen_columns + 1, i % screen_columns + 1)))
+                                      drawn_cell(writer, screen, i / screen_columns + 1, i % screen_columns + 1)))
             changed.push_back(i);
     }
     const std::vector<bool> reversed = row_directions(writer, screen, changed, at_right_edge);
@@ -755,7 +796,7 @@ std::string encode_update(TerminalWriter& writer, const Screen& screen) {
         for (std::size_t k = 0; k < end - first; ++k) {
             const int i = changed[backwards ? end - 1 - k : first + k];
             const int c = i % screen_columns + 1;
-            const DrawnCell cell = drawn_cell(screen, r, c);
+            const DrawnCell cell = drawn_cell(writer, screen, r, c);
             // Cells sent again on the way, or erased, may already show.
             if (!repaint && cell_shows_as(writer, writer.shown[static_cast<std::size_t>(i)], cell)) continue;
             if (!repaint && !backwards && erase_run(writer, screen, r, c, at_right_edge, out)) continue;
@@ -775,13 +816,13 @@ std::string encode_update(TerminalWriter& writer, const Screen& screen) {
     writer.model = screen.cells;
     writer.model_cursor = cursor;
     writer.model_valid = true;
-    // The terminal's own cursor stays hidden; it waits on the cell where the
-    // console's cursor is drawn.
-    if (screen.cursor_visible && screen.row <= writer.rows_shown) {
-        move_cursor_to(writer, screen, screen.row, screen.column, out);
-    }
-    if (writer.cursor_visible != false) out += "\x1b[?25l";
-    writer.cursor_visible = false;
+    // The terminal's own cursor waits on the cell where the console's cursor
+    // is, hidden while the console's is drawn there (shown where it is the
+    // console's cursor itself).
+    if (cursor_shown(writer, screen)) move_cursor_to(writer, screen, screen.row, screen.column, out);
+    const bool show = own_cursor_shown(writer, screen);
+    if (writer.cursor_visible != show) out += show ? "\x1b[?25h" : "\x1b[?25l";
+    writer.cursor_visible = show;
     return out;
 }
 
@@ -801,10 +842,8 @@ std::string restore_sequence(const TerminalWriter& writer, const Screen& screen)
                    std::string(glyph_bytes(writer, drawn.code));
         }
     }
-    // The shell's prompt row is erased in the terminal's own colours: a
-    // terminal that draws its cursor in the text colour (urxvt's black) would
-    // hide it on the console's black.
-    return out + "\x1b[0m" + cursor_to(writer, screen.row, screen.column) + "\x1b[?25h\x1b[?7h\r\n\x1b[K";
+    // Every cell stays as it is: the shell's prompt starts on the row below.
+    return out + "\x1b[0m" + cursor_to(writer, screen.row, screen.column) + "\x1b[?25h\x1b[?7h\r\n";
 }
 
 }  // namespace dodoveze

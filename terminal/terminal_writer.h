@@ -14,9 +14,9 @@ namespace dodoveze {
 // none: NO_COLOR is set; bright foregrounds show as bold, and a background
 // that is not black as reverse video, so the screens stay legible.
 // cube256: the nearest entries of the 256-colour cube and grey ramp, which no
-// colour theme changes (a theme may draw ANSI black grey); truecolor: the
-// adapter's palette exactly.
-enum class ColorMode { none, eight, sixteen, cube256, truecolor };
+// colour theme changes (a theme may draw ANSI black grey); cube88 the same
+// in the 88-colour table; truecolor: the adapter's palette exactly.
+enum class ColorMode { none, eight, sixteen, cube88, cube256, truecolor };
 
 struct CursorPlace {
     int row;
@@ -83,14 +83,21 @@ struct TerminalWriter {
     std::optional<CursorPlace> cursor;  // where the terminal's cursor is, when known
     std::optional<Look> attribute;  // the terminal's current look, when known
     std::optional<bool> cursor_visible;  // whether the terminal's own cursor shows, when known
+    // The console's cursor is the terminal's own, shown at the entry cell,
+    // rather than an underline drawn on it: for a terminal that cannot
+    // underline in colour (the Linux console shows an underline as a colour).
+    bool own_cursor = false;
 };
 
-ColorMode color_mode_from_environment(const char* term, const char* colorterm, const char* no_color);
+// colors: what the terminal's description says it has (-1: not known).
+ColorMode color_mode_from_environment(const char* term, const char* colorterm, const char* no_color, int colors = -1);
 // The bytes that show a code on the terminal.
 std::string_view glyph_bytes(const TerminalWriter& writer, unsigned code);
 std::string select_graphic_rendition(ColorMode colors, Look look);
 // How the writer draws a cell of the console (row 1 to 25, column 1 to 80).
 DrawnCell drawn_cell(const Screen& screen, int row, int column);
+// The same for this writer: with the terminal's own cursor, none is drawn.
+DrawnCell drawn_cell(const TerminalWriter& writer, const Screen& screen, int row, int column);
 // The background of a cell that shows as a blank (no cursor drawn on it), or -1.
 int blank_background(const DrawnCell& cell);
 // Whether a cell the terminal shows as `shown` already looks as `wanted`:

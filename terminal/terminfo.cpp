@@ -24,6 +24,9 @@ constexpr int extended_magic = 01036;  // 32-bit numbers
 constexpr int hard_copy_boolean = 7;  // hc
 constexpr int back_colour_erase_boolean = 28;  // bce
 constexpr int cursor_address_string = 10;  // cup
+constexpr int colors_number = 13;  // colors
+constexpr int no_color_video_number = 15;  // ncv
+constexpr int underline_attribute_bit = 2;  // of ncv: A_UNDERLINE
 constexpr std::size_t max_entry_size = 64 * 1024;
 
 int short_at(const std::string& bytes, std::size_t at) {
@@ -85,6 +88,26 @@ bool boolean_of(const std::string& bytes, int index) {
     return at < bytes.size() && bytes[at] == 1;
 }
 
+// A number capability of a compiled entry; -1 when it is not there.
+int number_of(const std::string& bytes, int index) {
+    const int magic = short_at(bytes, 0);
+    if (magic != legacy_magic && magic != extended_magic) return -1;
+    const int names = short_at(bytes, 2);
+    const int booleans = short_at(bytes, 4);
+    const int numbers = short_at(bytes, 6);
+    if (names < 0 || booleans < 0 || numbers <= index) return -1;
+    std::size_t at = 12 + static_cast<std::size_t>(names) + static_cast<std::size_t>(booleans);
+    if (at % 2 != 0) ++at;
+    const std::size_t width = magic == extended_magic ? 4 : 2;
+    at += static_cast<std::size_t>(index) * width;
+    if (at + width > bytes.size()) return -1;
+    if (width == 2) return short_at(bytes, at);
+    std::uint32_t value = 0;
+    for (std::size_t k = 0; k < 4; ++k)
+        value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + k])) << (8 * k);
+    return value > 0x7fffffff ? -1 : static_cast<int>(value);
+}
+
 // Whether an entry's terminal places the cursor with ANSI sequences.
 TerminalAbility ability_of(const std::string& bytes) {
     const int magic = short_at(bytes, 0);
@@ -113,7 +136,9 @@ TerminalAbility ability_of(const std::string& bytes) {
 
 TerminalDescription terminal_description(const std::string& term) {
     const std::string bytes = entry_of(term);
-    return {ability_of(bytes), boolean_of(bytes, back_colour_erase_boolean)};
+    const int no_color_video = number_of(bytes, no_color_video_number);
+    return {ability_of(bytes), boolean_of(bytes, back_colour_erase_boolean), number_of(bytes, colors_number),
+            no_color_video < 0 || (no_color_video & underline_attribute_bit) == 0};
 }
 
 }  // namespace dodoveze

@@ -16,6 +16,11 @@ struct TerminalDescription {
     // that a run of blanks can be erased instead of sent; false when not
     // known.
     bool erases_in_background = false;
+    // How many colours it has (colors), -1 when not known.
+    int colors = -1;
+    // Whether it can show an underline together with colours (ncv lacks
+    // the underline bit: the Linux console shows its underline as a colour).
+    bool underlines_in_colour = true;
 };
 
 // The description of a terminal type, its entry read once.

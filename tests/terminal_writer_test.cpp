@@ -9,6 +9,7 @@
 #include "console/cp437.h"
 #include "screens/title.h"
 #include "terminal/terminal_writer.h"
+#include "terminal/terminfo.h"
 #include "tests/harness.h"
 
 using namespace dodoveze;
@@ -83,8 +84,6 @@ void expect_same_cells(VirtualTerminal& terminal, const Screen& screen, const Te
         }
     }
 }
-
-bool is_default_background(const VTermScreenCell& cell) { return VTERM_COLOR_IS_DEFAULT_BG(&cell.bg); }
 
 void paint_something(Console& console) {
     set_colors(console, 15, 3);
@@ -180,13 +179,47 @@ TEST(TerminalWriter, TheConsolesCursorIsDrawnOnItsCellWhileTheModelShowsIt) {
     EXPECT_EQ(terminal.cell(12, 35).attrs.underline, 0u);
     EXPECT_EQ(terminal.cell(12, 35).attrs.blink, 0u);
     EXPECT_EQ(terminal.cell(12, 35).bg.indexed.idx, 4) << "the cell as the model has it, blue";
-    // The prompt's row is the terminal's own (whose cursor may be drawn in
-    // its text colour, which the console's black would hide).
+    // The prompt starts on the row below, which keeps the console's cells.
     EXPECT_EQ(terminal.cursor().row, 12);
     EXPECT_EQ(terminal.cursor().col, 0);
-    EXPECT_TRUE(is_default_background(terminal.cell(13, 1)));
-    EXPECT_TRUE(is_default_background(terminal.cell(13, 80)));
-    EXPECT_FALSE(is_default_background(terminal.cell(12, 80)));
+    console.screen.cursor_visible = false;  // the run has ended
+    expect_same_cells(terminal, console.screen);
+    EXPECT_EQ(terminal.cell(13, 1).bg.indexed.idx, 4);
+}
+
+TEST(TerminalWriter, WhereUnderlinesTakeNoColourTheTerminalsOwnCursorIsTheConsoles) {
+    // The Linux console's description: underline does not mix with colours.
+    HeadlessHost host;
+    Console console(host);
+    set_colors(console, 15, 1);
+    clear_screen(console);
+    TerminalWriter writer;
+    writer.own_cursor = true;
+    VirtualTerminal terminal;
+    terminal.feed(start_sequence());
+    terminal.feed(render_update(writer, console.screen));
+    console.screen.cursor_visible = true;
+    move_cursor(console, 12, 33);
+    const std::string entry = render_update(writer, console.screen);
+    EXPECT_NE(entry.find("\x1b[?25h"), std::string::npos) << "shown at the entry";
+    EXPECT_EQ(entry.find(";4m"), std::string::npos) << "no underline drawn";
+    terminal.feed(entry);
+    EXPECT_EQ(terminal.cell(12, 33).attrs.underline, 0u);
+    EXPECT_EQ(terminal.cursor().row, 11);
+    EXPECT_EQ(terminal.cursor().col, 32);
+    print_text(console, "AB");
+    const std::string typed = render_update(writer, console.screen);
+    EXPECT_EQ(typed.find("\x1b[?25"), std::string::npos) << "still shown: nothing to switch";
+    terminal.feed(typed);
+    EXPECT_EQ(terminal.cursor().col, 34);
+    console.screen.cursor_visible = false;
+    EXPECT_NE(render_update(writer, console.screen).find("\x1b[?25l"), std::string::npos) << "hidden off the entry";
+}
+
+TEST(TerminalWriter, OnlyADescriptionWhoseUnderlineTakesNoColourGetsTheTerminalsOwnCursor) {
+    EXPECT_FALSE(terminal_description("linux").underlines_in_colour);
+    for (const char* term : {"xterm", "xterm-256color", "rxvt-unicode", "screen", "vt100"})
+        EXPECT_TRUE(terminal_description(term).underlines_in_colour) << term;
 }
 
 TEST(TerminalWriter, ColourModes) {
@@ -200,6 +233,39 @@ TEST(TerminalWriter, ColourModes) {
     EXPECT_EQ(select_graphic_rendition(ColorMode::cube256, make_attribute(7, 0)), "\x1b[0;38;5;248;48;5;16m");
     EXPECT_EQ(select_graphic_rendition(ColorMode::cube256, yellow_on_blue), "\x1b[0;38;5;227;48;5;19m");
     EXPECT_EQ(select_graphic_rendition(ColorMode::cube256, make_attribute(8, 6)), "\x1b[0;38;5;240;48;5;130m");
+}
+
+TEST(TerminalWriter, TheColoursComeFromEachTerminalsOwnDescription) {
+    // Real descriptions, read as the program reads them, with no COLORTERM
+    // (lost through sudo, ssh or screen): 256 colours give the cube, whose
+    // black is a true black (16), 88 the 88-colour table's.
+    const struct {
+        const char* term;
+        ColorMode mode;
+        const char* black;  // the console's 7 on 0
+    } cases[] = {
+        {"xterm", ColorMode::sixteen, "\x1b[0;37;40m"},
+        {"xterm-256color", ColorMode::cube256, "\x1b[0;38;5;248;48;5;16m"},
+        {"xterm-kitty", ColorMode::cube256, "\x1b[0;38;5;248;48;5;16m"},
+        {"alacritty", ColorMode::cube256, "\x1b[0;38;5;248;48;5;16m"},
+        {"foot", ColorMode::cube256, "\x1b[0;38;5;248;48;5;16m"},
+        {"rxvt-unicode", ColorMode::cube88, "\x1b[0;38;5;84;48;5;16m"},
+        {"rxvt-unicode-256color", ColorMode::cube256, "\x1b[0;38;5;248;48;5;16m"},
+        {"screen", ColorMode::sixteen, "\x1b[0;37;40m"},
+        {"tmux-256color", ColorMode::cube256, "\x1b[0;38;5;248;48;5;16m"},
+        {"linux", ColorMode::eight, "\x1b[0;37;40m"},
+        {"vt100", ColorMode::eight, "\x1b[0;37;40m"},
+    };
+    for (const auto& c : cases) {
+        const TerminalDescription description = terminal_description(c.term);
+        if (description.ability == TerminalAbility::unknown) {
+            ADD_FAILURE() << c.term << " has no description here (tools/install-deps installs ncurses-term)";
+            continue;
+        }
+        const ColorMode mode = color_mode_from_environment(c.term, nullptr, nullptr, description.colors);
+        EXPECT_EQ(mode, c.mode) << c.term;
+        EXPECT_EQ(select_graphic_rendition(mode, make_attribute(7, 0)), c.black) << c.term;
+    }
 }
 
 TEST(TerminalWriter, TheColoursComeFromTheEnvironment) {
