@@ -34,6 +34,7 @@ struct Terminal {
     int width = 80;
     int height = 25;
     bool showing_notice = false;
+    std::pair<int, int> notice_size{0, 0};  // the window it was drawn for
     bool hung_up = false;
     bool closed = false;
     bool taken_over = false;  // the modes have been changed: there is something to give back
@@ -497,11 +498,15 @@ void terminal_show(Terminal& terminal, const Screen& screen) {
         read_size(terminal);
     }
     if (!console_fits(terminal, screen)) {
-        if (!terminal.showing_notice) {
+        // Worded and drawn afresh for every size it is shown at.
+        if (!terminal.showing_notice || terminal.notice_size != std::pair{terminal.width, terminal.height}) {
             // The cursor hidden; keys typed meanwhile wait until the form shows.
             terminal.showing_notice =
                 send(terminal, "\x1b[0m\x1b[2J\x1b[H\x1b[?25l" + size_notice(terminal.width, terminal.height));
+            terminal.notice_size = {terminal.width, terminal.height};
             writer_forget(terminal.writer);
+            // Ended while it shows, the shell's prompt starts below it.
+            publish_restore("\x1b[0m\x1b[?25h\x1b[?7h\r\n");
         }
         return;
     }
@@ -630,7 +635,8 @@ std::string close_terminal(Terminal& terminal, const Screen& screen) {
     };
     limit_if_ending();
     if (!terminal.showing_notice && signal_state.ending != SIGHUP) send_update(terminal, screen, false);
-    prepare_restore(terminal.writer, screen);
+    // Behind the notice the notice's own ending stands.
+    if (!terminal.showing_notice) prepare_restore(terminal.writer, screen);
     limit_if_ending();
     collect_answers(terminal, terminal.write_deadline_ns >= 0 ? terminal.write_deadline_ns
                                                               : monotonic_ns() + answer_wait_at_end_ns);

@@ -106,7 +106,10 @@ void restore_from_signal_state() {
 }
 
 void prepare_restore(const TerminalWriter& writer, const Screen& screen) {
-    const std::string bytes = restore_sequence(writer, screen);
+    publish_restore(restore_sequence(writer, screen));
+}
+
+void publish_restore(const std::string& bytes) {
     const int next = 1 - signal_state.published.load(std::memory_order_relaxed);
     if (bytes.size() > sizeof signal_state.restore[next]) return;
     std::memcpy(signal_state.restore[next], bytes.data(), bytes.size());

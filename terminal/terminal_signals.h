@@ -55,6 +55,8 @@ bool set_modes(int fd, const termios& modes);
 void restore_from_signal_state();
 // Prepares the bytes that give the terminal back with this screen shown.
 void prepare_restore(const TerminalWriter& writer, const Screen& screen);
+// The same for bytes made elsewhere (the size notice's own ending).
+void publish_restore(const std::string& bytes);
 void install_handlers(bool job_control);
 // Puts back the actions that were there before ours.
 void uninstall_handlers();

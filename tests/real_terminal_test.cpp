@@ -362,6 +362,27 @@ TEST(RealTerminal, TheNoticeIsWordedToFitTheWindow) {
     }
 }
 
+TEST(RealTerminal, TheNoticeIsDrawnAfreshForEverySizeAndAnEndBehindItLeavesThePromptBelow) {
+    Tmux t;
+    t.start(std::string(DODOVEZE_BINARY) + "; echo \"[status $?]\"", 79, 24);
+    ASSERT_TRUE(t.wait_for_text("this window is 79x24.")) << t.screen();
+    for (const auto& [width, height, last] : {std::tuple{40, 20, "40x20."}, std::tuple{30, 12, "window is 30x12."}}) {
+        t.tmux("resize-window -x " + std::to_string(width) + " -y " + std::to_string(height));
+        ASSERT_TRUE(t.wait_for_text(last)) << t.screen();
+        EXPECT_EQ(t.screen().find("79x24"), std::string::npos) << t.screen();
+    }
+    t.tmux("send-keys C-c");
+    ASSERT_TRUE(t.wait_for_text("[status 1]")) << t.screen();
+    std::istringstream screen(t.screen());
+    std::vector<std::string> rows;
+    for (std::string row; std::getline(screen, row);)
+        rows.push_back(row.substr(0, row.find_last_not_of(' ') + 1));
+    ASSERT_GE(rows.size(), 4u);
+    EXPECT_EQ(rows[0], "dodoveze needs 80x24; this");
+    EXPECT_EQ(rows[1], "window is 30x12.");
+    EXPECT_EQ(rows[2], "[status 1]") << "the prompt's line below the notice, not inside it";
+}
+
 }  // namespace
 
 namespace {
