@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -98,8 +99,13 @@ void write_item(FileTable& table, int number, const std::string& bytes) {
 RunError not_a_regular_file(const std::string& host) {
     return RunError{error_number::access_denied, host + " is not a regular file; remove it and run again"};
 }
-RunError another_users_file(const std::string& host) {
-    return RunError{error_number::access_denied, host + " belongs to another user; remove it and run again"};
+// Another user's file is never removed here: its owner is named, as only
+// they (or the administrator) may remove it.
+RunError another_users_file(const std::string& host, uid_t owner) {
+    const passwd* user = ::getpwuid(owner);
+    const std::string who = user != nullptr ? user->pw_name : "user " + std::to_string(owner);
+    return RunError{error_number::access_denied,
+                    host + " belongs to another user (" + who + "); remove it and run again"};
 }
 
 // Only regular files are ours: a FIFO, device, socket or directory under the
@@ -161,7 +167,7 @@ void remove_old_file(FileTable& table, const std::string& host, bool only_own) {
     if (table.calls.status_at(table.directory, host.c_str(), &status) != 0) return;  // nothing there
     if (!S_ISREG(status.st_mode)) throw not_a_regular_file(host);
     const bool others = status.st_uid != ::geteuid();
-    if (only_own && others) throw another_users_file(host);
+    if (only_own && others) throw another_users_file(host, status.st_uid);
     // A copy still writing the file holds its lock. (Reading only: a file we
     // may not read cannot be one of our copies' files.)
     const int fd =
@@ -183,7 +189,7 @@ void remove_old_file(FileTable& table, const std::string& host, bool only_own) {
     if (table.calls.unlink_at(table.directory, host.c_str()) != 0 && errno != ENOENT) {
         const int error = errno;
         if (others && (error == EPERM || error == EACCES)) {
-            throw another_users_file(host);
+            throw another_users_file(host, status.st_uid);
         }
         throw RunError{error_number_from_errno(error)};
     }

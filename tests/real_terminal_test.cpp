@@ -618,7 +618,7 @@ TEST(RealTerminal, WhatStandsInTheWayIsNamedOnStderrAfterTheReport) {
     // On the row below the report, once the terminal is given back.
     const std::size_t next_row = screen.find('\n', report + 1) + 1;
     EXPECT_EQ(screen.substr(next_row, screen.find('\n', next_row) - next_row),
-              "dodoveze: ZARVO.TMP belongs to another user; remove it and run again")
+              "dodoveze: ZARVO.TMP belongs to another user (nobody); remove it and run again")
         << screen;
     EXPECT_EQ(read_text_file(t.directory.path + "/ZARVO.TMP"), "x\n");
     EXPECT_EQ(read_text_file(t.directory.path + "/status.txt"), "1\n");

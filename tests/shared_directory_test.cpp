@@ -92,7 +92,7 @@ TEST(SharedDirectory, AnotherUsersTemporaryFileIsNeitherReadNorWritten) {
     type_up_to_last_name(run);
     EXPECT_EQ(run.start(), Outcome::fatal_error);
     EXPECT_EQ(cells(run.screen(), 15, 1, 25), "Error 75 at pgm-ctr: 3061");
-    EXPECT_EQ(run.run->failure_cause, "ZARVO.TMP belongs to another user; remove it and run again");
+    EXPECT_EQ(run.run->failure_cause, "ZARVO.TMP belongs to another user (nobody); remove it and run again");
     EXPECT_EQ(run.directory.read("ZARVO.TMP"), "NOTES,\r\n");
     EXPECT_EQ(status_of(run.directory, "ZARVO.TMP").owner, other_user);
     EXPECT_EQ(run.directory.read("NOTES"), "mine\n");
