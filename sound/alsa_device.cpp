@@ -5,14 +5,16 @@
 // A card, and ALSA's own layers over one (plug, dmix, ...), take back what
 // they hold and have not played (snd_pcm_rewind): such a device is kept full
 // well ahead of the ear and what a new tone changes is written again. An I/O
-// plugin (a bridge to a sound server, mostly) hands each sample on as it is
-// written, so a rewind there would only play the same time twice: it is
-// given only what is decided, a short buffer ahead.
+// plugin (a bridge to a sound server, mostly), and any layer over one, hands
+// each sample on as it is written, so a rewind there would only play the same
+// time twice: it is given only what is decided, 150 ms ahead.
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -27,14 +29,29 @@ namespace {
 // Only used once open_alsa_device has found the library.
 const AlsaLibrary& alsa() { return *alsa_library(); }
 
-// Given only what is decided: the buffer is the latency.
-constexpr unsigned buffer_us = 25000;
-constexpr unsigned period_us = 12500;
+// Given only what is decided: the buffer is the latency. As much as a plain
+// player holds there, so that a sound thread woken late does not run it dry.
+constexpr unsigned buffer_us = 150000;
+constexpr unsigned period_us = 25000;
 // Kept full ahead: a sound thread woken this late still finds it playing.
 constexpr unsigned ahead_buffer_us = 200000;
 constexpr unsigned ahead_period_us = 10000;
 
 void say_nothing(const char*, int, const char*, int, const char*, ...) {}
+
+// Whether the device hands each sample on as it is written: an I/O plugin,
+// or any of ALSA's layers over one (plug over a sound server's bridge, as a
+// common .asoundrc has it). Every plugin outside ALSA itself comes as a
+// module of its own, loaded when the device is opened; such a chain is taken
+// as one that passes samples on, since what it does with a rewind is its own.
+bool passes_samples_on(snd_pcm_t* pcm) {
+    if (alsa().snd_pcm_type(pcm) == SND_PCM_TYPE_IOPLUG) return true;
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        if (line.find("/libasound_module_pcm_") != std::string::npos) return true;
+    }
+    return false;
+}
 
 class AlsaDevice final : public SoundDevice {
 public:
@@ -186,7 +203,7 @@ private:
         if (alsa().snd_pcm_hw_params_malloc(&hw) < 0) return false;
         const std::unique_ptr<snd_pcm_hw_params_t, void (*)(snd_pcm_hw_params_t*)> owned(
             hw, [](snd_pcm_hw_params_t* params) { alsa().snd_pcm_hw_params_free(params); });
-        rewrites_ = alsa().snd_pcm_type(pcm_) != SND_PCM_TYPE_IOPLUG;
+        rewrites_ = !passes_samples_on(pcm_);
         // One channel where the device takes it, else two, each given the
         // same samples (a conversion layer may offer one and then refuse the
         // setup: ALSA's plug over a two-channel card in floating point does).

@@ -457,6 +457,11 @@ void wait_for_sound_device(SoundOutput& sound, double limit_seconds) {
                                   [&] { return sound.device_known; });
 }
 
+double sound_output_delay(SoundOutput& sound) {
+    std::lock_guard lock(sound.mutex);
+    return sound.delay_seconds;
+}
+
 std::string sound_output_device(SoundOutput& sound) {
     std::lock_guard lock(sound.mutex);
     return sound.device_name + " " + std::to_string(sound.sample_rate);

@@ -59,5 +59,7 @@ std::int64_t schedule_sample_heard_at(const SoundOutput& sound, double monotonic
 void render_for_device(SoundOutput& sound, std::int64_t first_sample, float* out, std::size_t frames);
 // The device in use and its rate, such as "pulse 44100" or "none 48000".
 std::string sound_output_device(SoundOutput& sound);
+// How long after its place on the schedule a tone is heard, in seconds.
+double sound_output_delay(SoundOutput& sound);
 
 }  // namespace dodoveze

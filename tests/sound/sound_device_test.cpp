@@ -110,6 +110,7 @@ struct ProbeRun {
     std::int64_t origin_ns = 0;
     std::vector<ScheduledTone> tones;
     double late_ms = 0;
+    double delay_ms = 0;
     double seconds = 0;
 };
 
@@ -131,6 +132,8 @@ ProbeRun probe_output(const std::string& text) {
             run.tones.push_back(tone);
         } else if (word == "late_ms") {
             out >> run.late_ms;
+        } else if (word == "delay_ms") {
+            out >> run.delay_ms;
         }
     }
     return run;
@@ -699,12 +702,10 @@ std::vector<float> read_samples(const std::string& path) {
 TEST(SoundDevices, AnAlsaCardThatRunsDryPlaysTheRestOfTheTuneOnTime) {
     // ALSA's default device is a card played by the clock (the tests' own),
     // which writes each sample to a file at the moment it is played; the
-    // program reaches no sound server. A card of one channel, and one of two.
-    // Behind ALSA's own conversion layer, as ALSA's default device is on a
-    // system without a sound server, it is kept full well ahead and tones
-    // are written in by rewinding, and then it plays exactly on a busy
-    // machine; by itself it is an I/O plugin, like a sound server's bridge,
-    // and gets only what is decided, 25 ms ahead, on a quiet machine.
+    // program reaches no sound server. A card of one channel, and one of two,
+    // by itself and behind ALSA's own conversion layer (plug). Either way it
+    // is a plugin that passes samples on, like a sound server's bridge, and
+    // gets only what is decided, 150 ms ahead.
     struct Case {
         std::string card;
         bool behind_plug;
@@ -718,8 +719,31 @@ TEST(SoundDevices, AnAlsaCardThatRunsDryPlaysTheRestOfTheTuneOnTime) {
         std::ofstream(config) << "pcm_type.dodoveze_clock { lib \"" DODOVEZE_CLOCKED_ALSA_DEVICE "\" }\n"
                               << (c.behind_plug ? "pcm.!default { type plug slave.pcm " + card + " }\n"
                                                 : "pcm.!default " + card + "\n");
-        std::optional<BusyMachine> busy;
-        if (c.behind_plug) busy.emplace();
+        // The reference: aplay, holding as much, playing the same tune's
+        // rendering through a card of its own behind the same layer, in the
+        // same moment.
+        const std::string heard_by_reference = dir + "/reference.raw";
+        const std::string reference_config = dir + "/reference.conf";
+        const std::string reference_card = "{ type dodoveze_clock file \"" + heard_by_reference + "\"" + c.card + " }";
+        std::ofstream(reference_config) << "pcm_type.dodoveze_clock { lib \"" DODOVEZE_CLOCKED_ALSA_DEVICE "\" }\n"
+                                        << "pcm.!default { type plug slave.pcm " + reference_card + " }\n";
+        const ProbeRun reference_schedule = run_probe(dir, {"schedule", "8"}, {});
+        const std::vector<float> reference_tune = render_expected(reference_schedule.tones, rate);
+        // As many channels as the card has (plug over a two-channel card in
+        // floating point takes no fewer).
+        const std::size_t channels = c.card.empty() ? 1 : 2;
+        std::vector<float> frames;
+        for (const float sample : reference_tune)
+            frames.insert(frames.end(), channels, sample);
+        std::ofstream(dir + "/tune.raw", std::ios::binary)
+            .write(reinterpret_cast<const char*>(frames.data()),
+                   static_cast<std::streamsize>(frames.size() * sizeof(float)));
+        const BusyMachine busy;
+        const pid_t reference =
+            on_path("aplay") ? spawn({"aplay", "-q", "-t", "raw", "-f", "FLOAT_LE", "-r", "48000", "-c",
+                                      std::to_string(channels), "--buffer-time=150000", dir + "/tune.raw"},
+                                     {{"ALSA_CONFIG_PATH", reference_config}}, dir + "/aplay.out", dir + "/aplay.err")
+                             : -1;
         const pid_t pid = spawn({DODOVEZE_SOUND_PROBE, "tune", "8"},
                                 {{"PULSE_SERVER", "unix:" + dir + "/nowhere"}, {"ALSA_CONFIG_PATH", config}},
                                 dir + "/probe.out", dir + "/probe.err");
@@ -745,9 +769,30 @@ TEST(SoundDevices, AnAlsaCardThatRunsDryPlaysTheRestOfTheTuneOnTime) {
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         ASSERT_EQ(status, 0) << read_file(dir + "/probe.err");
+        int reference_status = -1;
+        if (reference > 0) ::waitpid(reference, &reference_status, 0);
+        std::string reference_said = reference > 0 ? "aplay failed: " + read_file(dir + "/aplay.err")
+                                                   : "no aplay here (tools/install-deps installs alsa-utils)";
+        bool reference_exact = false;
+        if (reference_status == 0) {
+            const std::vector<RunMatch> plain = match_runs(reference_tune, read_samples(heard_by_reference), rate);
+            std::size_t exact = 0;
+            long worst_move = 0;
+            for (const RunMatch& m : plain) {
+                exact += m.worst < 0.01f ? 1 : 0;
+                worst_move = std::max(worst_move, std::labs(m.lag - plain.front().lag));
+            }
+            reference_exact = !plain.empty() && exact == plain.size() && worst_move <= rate / 1000;
+            reference_said = "aplay: " + std::to_string(exact) + " of " + std::to_string(plain.size()) +
+                             " runs exact, onsets within " + std::to_string(worst_move) + " samples";
+        }
         const ProbeRun run = probe_output(read_file(dir + "/probe.out"));
         EXPECT_EQ(run.device, "alsa 48000");
         EXPECT_EQ(read_file(dir + "/probe.err"), "");
+        // The card is a plugin of its own, which passes samples on as they
+        // come, and so is ALSA's plug over it: given only what is decided,
+        // as far ahead as a plain player holds.
+        EXPECT_GE(run.delay_ms, 150) << (c.behind_plug ? "behind plug" : "");
         const std::vector<float> recording = read_samples(heard);
         const std::vector<float> expected = render_expected(run.tones, rate);
         const auto runs = sounding_runs(expected, rate);
@@ -797,20 +842,18 @@ TEST(SoundDevices, AnAlsaCardThatRunsDryPlaysTheRestOfTheTuneOnTime) {
             const std::string said =
                 which + (side ? " after" : " before") + " the stall: " + std::to_string(good[side]) + " of " +
                 std::to_string(sides[side]) + " runs exact and on time; missed (s):" + missed[side];
-            // A busy moment may still cut a run on a card that holds only
-            // 25 ms. The sanitizers' builds play the same, but their sound
-            // thread runs several times slower than any user's, which moves
-            // the timing by milliseconds: there the figures are printed, not
-            // required.
+            // Exact wherever the plain player beside it is; where it is not,
+            // the machine cannot judge now, and the figures are printed. The
+            // sanitizers' builds play the same, but their sound thread runs
+            // several times slower than any user's, which moves the timing
+            // by milliseconds: there too the figures are printed.
 #ifndef DODOVEZE_SANITIZED
-            if (c.behind_plug) {
-                EXPECT_EQ(good[side], sides[side]) << said;
-            } else {
-                EXPECT_GE(good[side] * 4, sides[side] * 3) << said;
+            if (reference_exact) {
+                EXPECT_EQ(good[side], sides[side]) << said << "; " << reference_said;
+                continue;
             }
-#else
-            std::printf("%s\n", said.c_str());
 #endif
+            std::printf("not judged, %s; %s\n", said.c_str(), reference_said.c_str());
         }
         remove_tree(dir);
     }

@@ -7,6 +7,7 @@
 //   origin_ns N            (the monotonic time of cycle 0)
 //   tone START_UNIT DIVISOR LENGTH   (one line per tone)
 //   late_ms X              (how much later than the schedule the last tone was handed over)
+//   delay_ms X             (how long after its place on the schedule a tone is heard)
 //
 //   dodoveze_sound_probe tune SECONDS | bell | tune-then-bell SECONDS PAUSE
 //   dodoveze_sound_probe schedule SECONDS    (the tune's tones only, nothing played)
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
     }
     const bool sound_finished = finish_sound_output(*sound, false);
     std::printf("device %s\n", sound_output_device(*sound).c_str());
+    std::printf("delay_ms %.1f\n", 1000 * sound_output_delay(*sound));
     std::printf("origin_ns %lld\n", static_cast<long long>(origin_ns));
     for (const QueuedTone& q : tones) {
         std::printf("tone %lld %d %lld\n", static_cast<long long>(q.tone.start_unit), q.tone.divisor,
