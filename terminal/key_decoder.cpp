@@ -360,7 +360,10 @@ void decoder_use_locale(KeyDecoder& decoder) {
 
 std::int64_t decoder_deadline(const KeyDecoder& d) {
     if (d.state == KeyDecoder::State::ground) return -1;
-    return d.sequence_ms + d.escape_delay_ms;
+    const std::int64_t key_deadline = d.sequence_ms + d.escape_delay_ms;
+    const bool answer_so_far = d.state == KeyDecoder::State::escape ||
+                               (d.state == KeyDecoder::State::csi && (d.pending.empty() || d.pending == "0"));
+    return answer_so_far ? std::max(key_deadline, d.answers_due_until_ms) : key_deadline;
 }
 
 }  // namespace dodoveze

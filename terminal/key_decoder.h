@@ -36,6 +36,10 @@ struct KeyDecoder {
     // How many status answers (ESC [ 0 n) the terminal has sent: it took
     // everything written before the request.
     int status_answers = 0;
+    // While the program awaits answers, until when (ms; -1: none are due):
+    // the start of one (ESC, ESC [, ESC [ 0) waits that long for its rest,
+    // however slowly the line brings it, rather than a key's escape delay.
+    std::int64_t answers_due_until_ms = -1;
 };
 
 void decoder_feed(KeyDecoder& decoder, unsigned char byte, std::int64_t now_ms, std::vector<DecodedKey>& out);

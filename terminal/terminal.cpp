@@ -190,6 +190,13 @@ bool read_once(Terminal& terminal, Keyboard* keyboard, std::size_t limit) {
     return terminal.readable;
 }
 
+// Tells the decoder until when answers are due, so that one arriving in
+// pieces is still read as an answer.
+void note_answers_due(Terminal& terminal) {
+    const std::int64_t deadline = pace_deadline(terminal.pace);
+    terminal.decoder.answers_due_until_ms = deadline < 0 ? -1 : deadline / 1'000'000;
+}
+
 // A read of the terminal while an update or the end of the run waits for the
 // terminal's answer: a few keys, kept for later.
 constexpr std::size_t small_read = 256;
@@ -562,6 +569,7 @@ std::size_t read_limit(const Terminal& terminal, const Keyboard& keyboard) {
 }  // namespace
 
 void terminal_read_keys(Terminal& terminal, Keyboard& keyboard) {
+    note_answers_due(terminal);
     // As a paste's keys are taken one by one: nothing waits, nothing is to be read yet.
     if (terminal.decoded.empty() && decoder_deadline(terminal.decoder) < 0 &&
         (!terminal.readable || read_limit(terminal, keyboard) == 0)) {
@@ -585,6 +593,7 @@ void terminal_wait(Terminal& terminal, std::int64_t deadline_ns, const Keyboard&
     auto sooner = [&](std::int64_t moment) {
         if (moment >= 0 && (deadline < 0 || moment < deadline)) deadline = moment;
     };
+    note_answers_due(terminal);
     const std::int64_t escape = decoder_deadline(terminal.decoder);
     if (escape >= 0) sooner(escape * 1000000);
     // An update waits for the terminal's answer: it is read as soon as it

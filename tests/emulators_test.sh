@@ -75,7 +75,10 @@ for emulator in "${emulators[@]}"; do
   # (border, scroll bar) is left out, so that cells sit on a known grid.
   case $emulator in
     xterm) frame=(-b 0) ;;
-    urxvt) frame=(-b 0 +sb) ;;
+    # urxvt's own cursor is drawn in the text colour, black by default, which
+    # cannot be seen on the black the form leaves: coloured as the README
+    # advises.
+    urxvt) frame=(-b 0 +sb -cr white) ;;
   esac
   LANG=C.UTF-8 "$emulator" "${frame[@]}" -geometry 80x25+0+0 -title dodoveze-seen \
     -e env PS1='$ ' sh -c "cd '$work' && '$binary'; exec sh" &
