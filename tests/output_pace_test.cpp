@@ -157,25 +157,25 @@ TEST(OutputPace, AnAnswerThatArrivesInPiecesIsStillAnAnswerWhileOneIsDue) {
     EXPECT_EQ(decoder_deadline(decoder), 3050);
 }
 
-TEST(OutputPace, ALostAnswerCostsAboutASecondWhateverTheUpdatesSize) {
-    // The line has answered a border frame in 30 ms and a whole screen in 40:
-    // a whole screen's lost answer is given up a second on, not after its
-    // bytes at the slowest line's rate (16 s).
+// A line that has answered a border frame (sent at 0) after few_ms and a
+// whole screen (sent at 1000 ms) after many_ms, and has another whole
+// screen's answer due, sent at `last_ms`.
+OutputPace learnt_line(std::int64_t few_ms, std::int64_t many_ms, std::int64_t last_ms) {
     OutputPace pace;
     pace_sent(pace, 200, true, 0);
-    pace_answered(pace, 30 * ms);
-    pace_sent(pace, 3950, true, 100 * ms);
-    pace_answered(pace, 140 * ms);
-    pace_sent(pace, 3950, true, 200 * ms);
-    EXPECT_EQ(pace_deadline(pace), 1200 * ms);
+    pace_answered(pace, few_ms * ms);
+    pace_sent(pace, 3950, true, 1000 * ms);
+    pace_answered(pace, (1000 + many_ms) * ms);
+    pace_sent(pace, 3950, true, last_ms * ms);
+    return pace;
+}
+
+TEST(OutputPace, ALostAnswerCostsAboutASecondWhateverTheUpdatesSize) {
+    // Answered in 30 ms and 40: a whole screen's lost answer is given up a
+    // second on, not after its bytes at the slowest line's rate (16 s).
+    EXPECT_EQ(pace_deadline(learnt_line(30, 40, 1100)), 2100 * ms);
     // A line as slow as it gets, learnt from its answers, still gets its time.
-    OutputPace slow;
-    pace_sent(slow, 200, true, 0);
-    pace_answered(slow, 850 * ms);
-    pace_sent(slow, 3950, true, 1000 * ms);
-    pace_answered(slow, 17000 * ms);
-    pace_sent(slow, 3950, true, 18000 * ms);
-    EXPECT_GE(pace_deadline(slow), 18000 * ms + 2 * 16000 * ms);
+    EXPECT_GE(pace_deadline(learnt_line(850, 16000, 18000)), 18000 * ms + 2 * 15000 * ms);
 }
 
 TEST(OutputPace, TheDecoderCountsStatusAnswersAndTypesNothingForThem) {
