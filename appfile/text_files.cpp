@@ -207,6 +207,11 @@ int create_new_file(FileTable& table, const std::string& host, bool private_file
         const int fd = table.calls.open_at(table.directory, host.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
                                            private_file ? 0600 : 0666);
         if (fd < 0 && errno == EEXIST && attempt < 3) continue;
+        if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+            // The directory's permissions: a refusal the user can mend.
+            throw RunError{error_number_from_errno(errno),
+                           host + " cannot be created in this directory (" + std::strerror(errno) + ")"};
+        }
         if (fd < 0) throw RunError{error_number_from_errno(errno)};
         if (table.calls.status(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
             table.calls.close(fd);

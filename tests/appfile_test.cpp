@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cstdio>
 
 #include <cerrno>
@@ -299,6 +301,11 @@ TEST(ApplicationFile, OpenFailuresByReason) {
         const std::string report = "Error " + std::to_string(c.number) + " at pgm-ctr: 3061";
         EXPECT_EQ(cells(run.screen(), 15, 1, static_cast<int>(report.size())), report) << c.error_code;
         EXPECT_EQ(run.directory.listing(), "");
+        // What the user can mend is named.
+        if (c.error_code == EACCES || c.error_code == EPERM || c.error_code == EROFS) {
+            EXPECT_EQ(run.run->failure_cause, "ZARVO.TMP cannot be created in this directory (" +
+                                                  std::string(std::strerror(c.error_code)) + ")");
+        }
     }
 }
 
