@@ -153,10 +153,18 @@ void deliver(Terminal& terminal, Keyboard* keyboard) {
     terminal.scratch.clear();
 }
 
+// Tells the decoder until when answers are due, so that one arriving in
+// pieces is still read as an answer.
+void note_answers_due(Terminal& terminal) {
+    const std::int64_t deadline = pace_deadline(terminal.pace);
+    terminal.decoder.answers_due_until_ms = deadline < 0 ? -1 : deadline / 1'000'000;
+}
+
 // Reads what the terminal has sent, at most `limit` bytes, once, and decodes
 // it (with one reading of the clock); the terminal's status answers go to the
 // pace. False when nothing more is there now (or the terminal is gone).
 bool read_once(Terminal& terminal, Keyboard* keyboard, std::size_t limit) {
+    note_answers_due(terminal);
     const std::size_t wanted = std::min(limit, terminal.input.size());
     ssize_t n = -1;
     do {
@@ -188,13 +196,6 @@ bool read_once(Terminal& terminal, Keyboard* keyboard, std::size_t limit) {
         pace_answered(terminal.pace, monotonic_ns());
     if (static_cast<std::size_t>(n) < wanted) terminal.readable = false;
     return terminal.readable;
-}
-
-// Tells the decoder until when answers are due, so that one arriving in
-// pieces is still read as an answer.
-void note_answers_due(Terminal& terminal) {
-    const std::int64_t deadline = pace_deadline(terminal.pace);
-    terminal.decoder.answers_due_until_ms = deadline < 0 ? -1 : deadline / 1'000'000;
 }
 
 // A read of the terminal while an update or the end of the run waits for the

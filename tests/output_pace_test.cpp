@@ -133,6 +133,32 @@ TEST(OutputPace, AnAnswerThatArrivesInPiecesIsStillAnAnswerWhileOneIsDue) {
         EXPECT_EQ(decoder.status_answers, 1) << first.size();
         EXPECT_TRUE(keys.empty()) << first.size();
     }
+    // Two answers whose pieces come interleaved (ESC [ 0, ESC [ 0, n, n).
+    {
+        KeyDecoder decoder;
+        decoder.answers_due_until_ms = 1000;
+        std::vector<DecodedKey> keys;
+        for (const char c : std::string("\x1b[0\x1b[0"))
+            decoder_feed(decoder, static_cast<unsigned char>(c), 0, keys);
+        decoder_feed(decoder, 'n', 100, keys);
+        EXPECT_FALSE(decoder_passes_through(decoder, 'n')) << "the other answer's end is to come";
+        decoder_feed(decoder, 'n', 100, keys);
+        EXPECT_EQ(decoder.status_answers, 2);
+        EXPECT_TRUE(keys.empty());
+        decoder_feed(decoder, 'n', 200, keys);
+        EXPECT_EQ(keys.size(), 1u) << "with no answer begun, n is a key";
+    }
+    // A key typed between an answer's pieces is that key.
+    {
+        KeyDecoder decoder;
+        decoder.answers_due_until_ms = 1000;
+        std::vector<DecodedKey> keys;
+        for (const char c : std::string("\x1b[0 n"))
+            decoder_feed(decoder, static_cast<unsigned char>(c), 0, keys);
+        ASSERT_EQ(keys.size(), 1u);
+        EXPECT_EQ(keys[0].key, " ");
+        EXPECT_EQ(decoder.status_answers, 1);
+    }
     // A lone Esc typed meanwhile is Esc once no answer can follow it; with
     // none due it is Esc after the key's delay, as ever.
     KeyDecoder decoder;

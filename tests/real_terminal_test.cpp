@@ -177,14 +177,39 @@ struct PtyChild {
     std::string seen;
     std::string tail;  // the end of what was read, where a request may have begun
     bool answering = true;
+    // How the terminal in the middle answers: whole, in two pieces this far
+    // apart, or only the first request.
+    std::chrono::milliseconds split_by{0};
+    bool only_first = false;
+    int requests = 0;
+    std::vector<std::pair<std::chrono::steady_clock::time_point, std::string>> later;  // bytes still to send
 
     // Takes bytes the program wrote: answers each status request in them.
     void take(const char* data, std::size_t length) {
         tail.append(data, length);
         for (std::size_t at = tail.find("\x1b[5n"); at != std::string::npos; at = tail.find("\x1b[5n", at + 1)) {
-            if (answering) (void)!::write(master, "\x1b[0n", 4);
+            if (!answering || (only_first && requests > 0)) continue;
+            ++requests;
+            if (split_by.count() == 0) {
+                (void)!::write(master, "\x1b[0n", 4);
+                continue;
+            }
+            (void)!::write(master, "\x1b[0", 3);
+            later.emplace_back(std::chrono::steady_clock::now() + split_by, "n");
         }
         tail.erase(0, tail.size() > 3 ? tail.size() - 3 : 0);
+    }
+    // Sends what is due of the answers' later pieces.
+    void send_due() {
+        const auto now = std::chrono::steady_clock::now();
+        for (auto piece = later.begin(); piece != later.end();) {
+            if (piece->first > now) {
+                ++piece;
+                continue;
+            }
+            (void)!::write(master, piece->second.data(), piece->second.size());
+            piece = later.erase(piece);
+        }
     }
 
     // Runs in `directory`, or in the test's own when it is empty, with the
@@ -224,8 +249,9 @@ struct PtyChild {
     bool read_until(const std::string& text, std::chrono::milliseconds limit = 10000ms) {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (seen.find(text) == std::string::npos && std::chrono::steady_clock::now() < end) {
+            send_due();
             pollfd entry{master, POLLIN, 0};
-            if (::poll(&entry, 1, 20) > 0) {
+            if (::poll(&entry, 1, later.empty() ? 20 : 2) > 0) {
                 char buffer[8192];
                 const ssize_t n = ::read(master, buffer, sizeof buffer);
                 if (n <= 0) break;
@@ -777,6 +803,37 @@ bool read_slowly(PtyChild& child, int bytes_per_second, const std::function<bool
         child.take(buffer, static_cast<std::size_t>(n));
     }
     return true;
+}
+
+TEST(RealTerminal, ATerminalsAnswersSplitOrLostNeverTypeAKeyOrFreezeTheScreen) {
+    // Each answer in two pieces 0.1 s apart: the title stays until a key,
+    // and nothing is typed by the answers.
+    {
+        PtyChild child;
+        child.split_by = 100ms;
+        ASSERT_TRUE(child.read_until("anykey")) << child.seen;
+        EXPECT_FALSE(child.read_until("Y/N", 3000ms)) << "the answers typed a key";
+        (void)!::write(child.master, " ", 1);
+        EXPECT_TRUE(child.read_until("Y/N", 3000ms));
+        EXPECT_FALSE(child.read_until("ALIAS", 1500ms)) << "the answers answered the question";
+    }
+    // Only the first request answered: the key's reaction comes about as
+    // soon as behind a terminal that answers every one.
+    auto key_to_question = [](bool only_first) {
+        PtyChild child;
+        child.only_first = only_first;
+        EXPECT_TRUE(child.read_until("anykey")) << child.seen;
+        child.read_until("\x01", 1500ms);  // a moment of border
+        const std::size_t before = child.seen.size();
+        const auto typed = std::chrono::steady_clock::now();
+        (void)!::write(child.master, " ", 1);
+        EXPECT_TRUE(child.read_until("Y/N", 20000ms));
+        EXPECT_NE(child.seen.find("Y/N", before), std::string::npos);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - typed).count();
+    };
+    const double control = key_to_question(false);
+    const double first_only = key_to_question(true);
+    EXPECT_LT(first_only, control + 1.5) << "the control took " << control << " s";
 }
 
 TEST(RealTerminal, ASlowLineIsSentTheNewestScreenNeverABacklog) {

@@ -851,12 +851,15 @@ TEST(SoundDevices, AnAlsaCardThatRunsDryPlaysTheRestOfTheTuneOnTime) {
             // sanitizers' builds play the same, but their sound thread runs
             // several times slower than any user's, which moves the timing
             // by milliseconds: there too the figures are printed.
-#ifndef DODOVEZE_SANITIZED
-            if (reference_exact) {
+#ifdef DODOVEZE_SANITIZED
+            constexpr bool judged_here = false;
+#else
+            constexpr bool judged_here = true;
+#endif
+            if (judged_here && reference_exact) {
                 EXPECT_EQ(good[side], sides[side]) << said << "; " << reference_said;
                 continue;
             }
-#endif
             std::printf("not judged, %s; %s\n", said.c_str(), reference_said.c_str());
         }
         remove_tree(dir);
