@@ -12,6 +12,7 @@
 #include <fstream>
 #include <poll.h>
 #include <pty.h>
+#include <utmp.h>
 #include <regex>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -219,8 +220,15 @@ struct PtyChild {
         winsize size{};
         size.ws_row = 25;
         size.ws_col = 80;
-        pid = forkpty(&master, nullptr, nullptr, &size);
+        // The modes are read before the program can change them: read after
+        // the fork, on a busy machine the program may have set its own first.
+        int slave = -1;
+        if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) return;
+        tcgetattr(master, &before);
+        pid = ::fork();
         if (pid == 0) {
+            ::close(master);
+            if (::login_tty(slave) != 0) ::_exit(126);
             if (!directory.empty() && ::chdir(directory.c_str()) != 0) ::_exit(126);
             // A signal whose default dumps core (SIGQUIT, a fault) ends the
             // child at once instead of writing a core of a sanitizer's
@@ -237,7 +245,7 @@ struct PtyChild {
             ::execl(DODOVEZE_BINARY, DODOVEZE_BINARY, static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        tcgetattr(master, &before);
+        ::close(slave);
     }
     ~PtyChild() {
         if (pid > 0) {
