@@ -126,8 +126,9 @@ void release_closed_file(FileTable& table) {
     table.last_closed.fd = -1;
 }
 
-// Whether a name given names the file the run closed last.
+// Whether a name given names the file the run closed last, still held.
 bool is_last_closed(const FileTable& table, const Text& name) {
+    if (table.last_closed.fd < 0) return false;
     const Text upper = upper_case_letters(name);
     check_name(upper);
     return short_name(upper) == table.last_closed.name;
@@ -366,7 +367,7 @@ void file_close_all(FileTable& table) {
 
 void file_open_input(FileTable& table, int number, const Text& name) {
     const ClosedFile& closed = table.last_closed;
-    const bool written_here = closed.fd >= 0 && is_last_closed(table, name);
+    const bool written_here = is_last_closed(table, name);
     const std::string host = written_here ? closed.host_name : host_name_for(table, name);
     OpenFile& file = unused(table, number);
     file = OpenFile{};
@@ -438,7 +439,7 @@ Text file_read_item(FileTable& table, int number) {
 }
 
 void file_delete(FileTable& table, const Text& name) {
-    if (table.last_closed.fd < 0 || !is_last_closed(table, name)) {
+    if (!is_last_closed(table, name)) {
         const std::string host = host_name_for(table, name);
         if (table.calls.unlink_at(table.directory, host.c_str()) != 0) throw RunError{error_number_from_errno(errno)};
         return;

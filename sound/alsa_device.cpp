@@ -203,7 +203,9 @@ private:
         if (alsa().snd_pcm_hw_params_malloc(&hw) < 0) return false;
         const std::unique_ptr<snd_pcm_hw_params_t, void (*)(snd_pcm_hw_params_t*)> owned(
             hw, [](snd_pcm_hw_params_t* params) { alsa().snd_pcm_hw_params_free(params); });
-        rewrites_ = !passes_samples_on(pcm_);
+        // The chain is the same for every stream of the run: looked at once.
+        if (!rewrites_known_) rewrites_ = !passes_samples_on(pcm_);
+        rewrites_known_ = true;
         // One channel where the device takes it, else two, each given the
         // same samples (a conversion layer may offer one and then refuse the
         // setup: ALSA's plug over a two-channel card in floating point does).
@@ -224,6 +226,7 @@ private:
     unsigned channels_ = 1;
     snd_pcm_uframes_t buffer_frames_ = 0;
     bool rewrites_ = false;  // kept full ahead, what a new tone changes written again
+    bool rewrites_known_ = false;
     snd_pcm_sframes_t guard_frames_ = 0;  // never taken back: the device may be playing them
     bool restarted_ = false;
     std::vector<float> wide_;

@@ -484,8 +484,9 @@ DrawnCell drawn_cell(const Screen& screen, int row, int column) {
 }
 
 DrawnCell drawn_cell(const TerminalWriter& writer, const Screen& screen, int row, int column) {
-    if (writer.own_cursor) return {screen.at(row, column).code, static_cast<Look>(screen.at(row, column).attribute)};
-    return drawn_cell(screen, row, column);
+    DrawnCell cell = drawn_cell(screen, row, column);
+    if (writer.own_cursor) cell.look = static_cast<Look>(cell.look & ~cursor_look);
+    return cell;
 }
 
 void writer_forget(TerminalWriter& writer) {

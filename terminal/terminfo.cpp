@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,20 +89,29 @@ bool boolean_of(const std::string& bytes, int index) {
     return at < bytes.size() && bytes[at] == 1;
 }
 
-// A number capability of a compiled entry; -1 when it is not there.
-int number_of(const std::string& bytes, int index) {
+// Where an entry's numbers begin, and each one's width; none for an entry
+// that is not one.
+struct NumbersSection {
+    std::size_t at = 0;
+    std::size_t width = 2;
+};
+std::optional<NumbersSection> numbers_section(const std::string& bytes) {
     const int magic = short_at(bytes, 0);
-    if (magic != legacy_magic && magic != extended_magic) return -1;
     const int names = short_at(bytes, 2);
     const int booleans = short_at(bytes, 4);
-    const int numbers = short_at(bytes, 6);
-    if (names < 0 || booleans < 0 || numbers <= index) return -1;
+    if ((magic != legacy_magic && magic != extended_magic) || names < 0 || booleans < 0) return std::nullopt;
     std::size_t at = 12 + static_cast<std::size_t>(names) + static_cast<std::size_t>(booleans);
     if (at % 2 != 0) ++at;
-    const std::size_t width = magic == extended_magic ? 4 : 2;
-    at += static_cast<std::size_t>(index) * width;
-    if (at + width > bytes.size()) return -1;
-    if (width == 2) return short_at(bytes, at);
+    return NumbersSection{at, magic == extended_magic ? std::size_t{4} : std::size_t{2}};
+}
+
+// A number capability of a compiled entry; -1 when it is not there.
+int number_of(const std::string& bytes, int index) {
+    const std::optional<NumbersSection> numbers = numbers_section(bytes);
+    if (!numbers || short_at(bytes, 6) <= index) return -1;
+    const std::size_t at = numbers->at + static_cast<std::size_t>(index) * numbers->width;
+    if (at + numbers->width > bytes.size()) return -1;
+    if (numbers->width == 2) return short_at(bytes, at);
     std::uint32_t value = 0;
     for (std::size_t k = 0; k < 4; ++k)
         value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + k])) << (8 * k);
@@ -110,19 +120,13 @@ int number_of(const std::string& bytes, int index) {
 
 // Whether an entry's terminal places the cursor with ANSI sequences.
 TerminalAbility ability_of(const std::string& bytes) {
-    const int magic = short_at(bytes, 0);
-    if (magic != legacy_magic && magic != extended_magic) return TerminalAbility::unknown;
-    const int names = short_at(bytes, 2);
-    const int booleans = short_at(bytes, 4);
+    const std::optional<NumbersSection> section = numbers_section(bytes);
     const int numbers = short_at(bytes, 6);
     const int strings = short_at(bytes, 8);
     const int table = short_at(bytes, 10);
-    if (names < 0 || booleans < 0 || numbers < 0 || strings < 0 || table < 0) return TerminalAbility::unknown;
+    if (!section || numbers < 0 || strings < 0 || table < 0) return TerminalAbility::unknown;
     const bool hard_copy = boolean_of(bytes, hard_copy_boolean);
-    std::size_t at = 12 + static_cast<std::size_t>(names) + static_cast<std::size_t>(booleans);
-    if (at % 2 != 0) ++at;
-    at += static_cast<std::size_t>(numbers) * (magic == extended_magic ? 4 : 2);
-    const std::size_t offsets = at;
+    const std::size_t offsets = section->at + static_cast<std::size_t>(numbers) * section->width;
     const std::size_t strings_at = offsets + static_cast<std::size_t>(strings) * 2;
     if (strings_at + static_cast<std::size_t>(table) > bytes.size()) return TerminalAbility::unknown;
     if (hard_copy || strings <= cursor_address_string) return TerminalAbility::cannot_address;
