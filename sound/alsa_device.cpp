@@ -96,6 +96,7 @@ public:
     }
 
     bool restarted() override { return std::exchange(restarted_, false); }
+    bool lost() override { return lost_; }
 
     // The soonest sample that can still be written again lies a period
     // ahead of the device's position (a card may have fetched that much).
@@ -175,7 +176,10 @@ private:
     // After running dry the stream starts again: what is written next is
     // heard at once.
     bool recover(int error) {
-        if (alsa().snd_pcm_recover(pcm_, error, 1) < 0) return false;
+        if (alsa().snd_pcm_recover(pcm_, error, 1) < 0) {
+            lost_ = true;
+            return false;
+        }
         restarted_ = true;
         return true;
     }
@@ -218,6 +222,7 @@ private:
         alsa().snd_pcm_hw_params_get_period_size(hw, &period_frames, &dir);
         guard_frames_ = static_cast<snd_pcm_sframes_t>(period_frames);
         restarted_ = false;
+        lost_ = false;
         return alsa().snd_pcm_prepare(pcm_) >= 0;
     }
 
@@ -229,6 +234,7 @@ private:
     bool rewrites_known_ = false;
     snd_pcm_sframes_t guard_frames_ = 0;  // never taken back: the device may be playing them
     bool restarted_ = false;
+    bool lost_ = false;  // the stream could not be started again (the card went away)
     std::vector<float> wide_;
 };
 

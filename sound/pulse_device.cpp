@@ -30,6 +30,9 @@ constexpr double held_seconds = 0.15;
 constexpr double request_seconds = 0.01;
 // Kept clear of what the server is about to play.
 constexpr double rewrite_guard_seconds = 0.005;
+// How far the stream may stand from where the server reads before it is
+// started again there (see frames_wanted).
+constexpr double off_course_seconds = 0.1;
 
 class PulseDevice final : public SoundDevice {
 public:
@@ -98,6 +101,7 @@ public:
         request_bytes_ = granted == nullptr ? bytes(request_seconds) : granted->minreq;
         ahead_of_ear_ = seconds(static_cast<std::uint32_t>(request_bytes_)) + rewrite_guard_seconds;
         pending_rewind_ = 0;
+        jump_ = false;
         started_ = false;
         timing_since_start_ = false;
         pulse().pa_stream_set_started_callback(stream_, on_started, this);
@@ -124,17 +128,29 @@ public:
                             static_cast<std::size_t>(buffer_ * rate_));
         }
         if (!timing_since_start_) return 0;
-        const double net = *ahead - static_cast<double>(pending_rewind_) / rate_;
+        // A server that fell behind (held still, say, and let go) would
+        // play all the rest late, and one that ran on while the stream was
+        // not fed would drop what comes until the stream caught up: either
+        // way what is written next goes where the server reads now.
+        if (*ahead - sink_seconds() > buffer_ + off_course_seconds || *ahead < -off_course_seconds) {
+            jump_ = true;
+            pending_rewind_ = 0;
+        }
+        if (jump_) return static_cast<std::size_t>(buffer_ * rate_);
+        const double net = std::max(*ahead, 0.0) - static_cast<double>(pending_rewind_) / rate_;
         const auto missing = static_cast<std::int64_t>((buffer_ - net) * rate_);
         if (missing < static_cast<std::int64_t>(request_bytes_ / sizeof(float)) && pending_rewind_ == 0) return 0;
         return static_cast<std::size_t>(std::max<std::int64_t>(missing, 0));
     }
 
+    bool restarted() override { return jump_; }
+
     std::optional<double> latency_seconds() override {
+        if (jump_) return ahead_of_ear_ + sink_seconds();
         const std::optional<double> ahead = written_ahead_seconds();
         if (!ahead) return std::nullopt;
         // Taken back further than the server's timing reaches yet: not known.
-        const double after_rewind = *ahead - static_cast<double>(pending_rewind_) / rate_;
+        const double after_rewind = std::max(*ahead, 0.0) - static_cast<double>(pending_rewind_) / rate_;
         if (after_rewind < 0) return std::nullopt;
         return after_rewind;
     }
@@ -157,16 +173,30 @@ public:
     }
 
     bool write(const float* samples, std::size_t count) override {
-        // After a rewind the samples go where the ones taken back began.
-        const auto offset = -static_cast<std::int64_t>(pending_rewind_ * sizeof(float));
-        if (stream_ == nullptr || pulse().pa_stream_get_state(stream_) != PA_STREAM_READY ||
-            pulse().pa_stream_write(stream_, samples, count * sizeof(float), nullptr, offset, PA_SEEK_RELATIVE) < 0) {
-            return false;
+        if (stream_ == nullptr || pulse().pa_stream_get_state(stream_) != PA_STREAM_READY) return false;
+        // After a rewind the samples go where the ones taken back began;
+        // started again, just ahead of where the server reads, with all it
+        // held dropped.
+        auto offset = -static_cast<std::int64_t>(pending_rewind_ * sizeof(float));
+        pa_seek_mode_t seek = PA_SEEK_RELATIVE;
+        if (jump_) {
+            if (pa_operation* flush = pulse().pa_stream_flush(stream_, nullptr, nullptr)) {
+                pulse().pa_operation_unref(flush);
+            }
+            offset = bytes(ahead_of_ear_);
+            seek = PA_SEEK_RELATIVE_ON_READ;
         }
+        if (pulse().pa_stream_write(stream_, samples, count * sizeof(float), nullptr, offset, seek) < 0) return false;
         pending_rewind_ = 0;
+        jump_ = false;
         // Hand the samples to the server now rather than at the next wait.
         pulse().pa_mainloop_iterate(loop_, 0, nullptr);
         return pulse().pa_context_get_state(context_) == PA_CONTEXT_READY;
+    }
+
+    bool lost() override {
+        return pulse().pa_context_get_state(context_) != PA_CONTEXT_READY ||
+               (stream_ != nullptr && pulse().pa_stream_get_state(stream_) != PA_STREAM_READY);
     }
 
     void stop() override {
@@ -200,12 +230,19 @@ private:
     double seconds(std::uint32_t bytes) const { return static_cast<double>(bytes) / sizeof(float) / rate_; }
 
     // Seconds from now until the last sample written is heard, by the
-    // server's timing; none while it cannot say yet.
+    // server's timing (less than 0: it would have been heard that long
+    // ago); none while it cannot say yet.
     std::optional<double> written_ahead_seconds() {
         pa_usec_t latency = 0;
         int negative = 0;
         if (stream_ == nullptr || pulse().pa_stream_get_latency(stream_, &latency, &negative) < 0) return std::nullopt;
-        return negative != 0 ? 0 : static_cast<double>(latency) / 1e6;
+        return (negative != 0 ? -1.0 : 1.0) * static_cast<double>(latency) / 1e6;
+    }
+
+    // How long the sink itself takes to play what it has taken from the stream.
+    double sink_seconds() {
+        const pa_timing_info* timing = pulse().pa_stream_get_timing_info(stream_);
+        return timing != nullptr ? static_cast<double>(timing->sink_usec) / 1e6 : 0;
     }
 
     // Runs the main loop until done() holds, or gives up after the timeout.
@@ -277,6 +314,7 @@ private:
     std::size_t pending_rewind_ = 0;  // frames taken back, to be written again
     bool started_ = false;  // the server has begun to take the stream's samples
     bool timing_since_start_ = false;  // and has said where it stands since
+    bool jump_ = false;  // the next write starts the stream again where the server reads
     std::string default_sink_;
     int wake_fd_ = -1;
     std::array<pollfd, 64> fds_{};

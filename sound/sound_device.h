@@ -45,6 +45,9 @@ public:
     // dry: what is written next is heard at once, not where the samples
     // written before would have put it.
     virtual bool restarted() { return false; }
+    // Whether the device went away while it was in use (its sound server
+    // ended, its card was unplugged): nothing written is heard any more.
+    virtual bool lost() { return false; }
     // Ends the stream at once.
     virtual void stop() = 0;
     // Sleeps until the device has room for a new block, wake_fd is readable

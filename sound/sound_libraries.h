@@ -30,9 +30,11 @@ namespace dodoveze {
     F(pa_operation_unref)               \
     F(pa_stream_connect_playback)       \
     F(pa_stream_disconnect)             \
+    F(pa_stream_flush)                  \
     F(pa_stream_get_buffer_attr)        \
     F(pa_stream_get_latency)            \
     F(pa_stream_get_state)              \
+    F(pa_stream_get_timing_info)        \
     F(pa_stream_new)                    \
     F(pa_stream_set_started_callback)   \
     F(pa_stream_unref)                  \

@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <pthread.h>
 #include <sys/eventfd.h>
@@ -51,6 +52,9 @@ constexpr double resync_seconds = 0.02;
 constexpr int reports_to_move = 3;
 // Asked of ALSA when there is no sound server to say what it plays at.
 constexpr int preferred_rate = 48000;
+// A device that went away while tones were still to be heard (its sound
+// server restarted, say) is looked for again this often, until they have been.
+constexpr double reopen_seconds = 1.0;
 
 struct ToneEvent {
     bool stop = false;
@@ -242,12 +246,11 @@ void take_back_for_changes(SoundOutput& sound, SoundDevice& device, WrittenBlock
 // reports agree: a thread held up between reading the clock and the device's
 // report sees a difference that is not there. A device kept full ahead plays
 // every sample at its own moment: once sounding, its count is moved only
-// when the device says it ran dry and started again (a card does; a sound
-// server keeps its own time through an underrun).
-void follow_the_device(const SoundOutput& sound, double latency, bool rewriting, bool sounded, bool restarted,
+// when the device says it started again (a card that ran dry; a sound server
+// that fell behind, or ran on while the stream was not fed).
+void follow_the_device(const SoundOutput& sound, double heard_from, bool rewriting, bool sounded, bool restarted,
                        std::optional<std::int64_t>& next, int& disagreements, WrittenBlocks& blocks) {
     const auto rate = static_cast<double>(sound.sample_rate);
-    const double heard_from = monotonic_seconds() + latency;
     const std::int64_t expected = schedule_sample_heard_at(sound, heard_from);
     const bool settling = next && !sounded && renderer_silent_at(sound.renderer, *next);
     const bool apart = next && std::llabs(expected - *next) > std::llround(resync_seconds * rate);
@@ -292,8 +295,8 @@ void set_delay_for_device(SoundOutput& sound, const SoundDevice& device, std::op
 // where nothing is known yet), so a sound thread woken late on a busy machine
 // never lets it run dry; a tone queued since is written in by rewinding to
 // the block it falls in. A device that cannot is given only what is decided,
-// a little ahead of the ear.
-void stream_tones(SoundOutput& sound, SoundDevice& device) {
+// a little ahead of the ear. False when the device went away meanwhile.
+bool stream_tones(SoundOutput& sound, SoundDevice& device) {
     const auto rate = static_cast<double>(sound.sample_rate);
     const std::optional<double> rewrite = device.rewrite_seconds();
     const bool rewriting = rewrite.has_value();
@@ -310,6 +313,7 @@ void stream_tones(SoundOutput& sound, SoundDevice& device) {
     bool sounded = false;
     double last_heard = 0;
     double last_end = 0;
+    bool lost = false;
     for (;;) {
         drain_wakes(sound);
         {
@@ -320,6 +324,10 @@ void stream_tones(SoundOutput& sound, SoundDevice& device) {
         }
         const double now = monotonic_seconds();
         if (now > last_heard + idle_stop_seconds) break;
+        if (device.lost()) {
+            lost = true;
+            break;
+        }
         const bool looked = rewriting && next.has_value();
         if (looked) take_back_for_changes(sound, device, blocks, *next, block);
         // What the device asks for, but no more than the clock allows.
@@ -327,7 +335,11 @@ void stream_tones(SoundOutput& sound, SoundDevice& device) {
         restarted = device.restarted() || restarted;
         const auto allowed = static_cast<std::int64_t>((now - stream_start + device.buffer_seconds()) * rate) - written;
         const std::size_t frames = std::min(wanted, static_cast<std::size_t>(std::max<std::int64_t>(allowed, 0)));
+        // When the next sample written is heard, by the device's word and
+        // the moment it was asked (the thread may be held up after either).
+        const double asked = monotonic_seconds();
         const std::optional<double> latency = frames > 0 ? device.latency_seconds() : std::nullopt;
+        const double heard_from = asked + latency.value_or(device.buffer_seconds());
         // A device kept full ahead is first written to once it says when a
         // sample written is heard: until then it plays silence, losing nothing.
         if (frames > 0 && (latency || !rewriting)) {
@@ -336,7 +348,7 @@ void stream_tones(SoundOutput& sound, SoundDevice& device) {
             // time spent rendering does not put the rest of the tune late.
             std::size_t count = frames;
             if (latency) {
-                follow_the_device(sound, *latency, rewriting, sounded, restarted, next, disagreements, blocks);
+                follow_the_device(sound, heard_from, rewriting, sounded, restarted, next, disagreements, blocks);
                 if (restarted) count = std::min(frames, piece_frames(sound));
                 restarted = false;
             } else if (!next) {
@@ -346,8 +358,11 @@ void stream_tones(SoundOutput& sound, SoundDevice& device) {
             // so far is rendered as it is.
             if (!looked) sound.events_known = sound.written.load(std::memory_order_acquire);
             render_block(sound, blocks, *next, count, block);
-            if (!device.write(block.data(), count)) break;
-            note_end_written(sound, last_end, *next, count, now + latency.value_or(device.buffer_seconds()));
+            if (!device.write(block.data(), count)) {
+                lost = true;
+                break;
+            }
+            note_end_written(sound, last_end, *next, count, heard_from);
             *next += static_cast<std::int64_t>(count);
             sounded = sounded || std::any_of(block.begin(), block.end(), [](float x) { return x != 0.0f; });
             written += static_cast<std::int64_t>(count);
@@ -363,44 +378,77 @@ void stream_tones(SoundOutput& sound, SoundDevice& device) {
         }
     }
     device.stop();
+    if (lost) return false;
     std::lock_guard lock(sound.mutex);
     // A tone queued just as the stream stopped starts it again.
     if (last_tone_heard(sound) == last_heard) sound.want_running = false;
+    return true;
+}
+
+// Plays through the device from now on (none: the tones go on unheard).
+void use_device(SoundOutput& sound, const SoundDeviceHandle& device) {
+    std::lock_guard lock(sound.mutex);
+    if (device) {
+        // Sample for sample from the same schedule, at the new device's rate.
+        sound.sample_rate = device->sample_rate();
+        sound.renderer.sample_rate = sound.sample_rate;
+        sound.device_name = device->name();
+    }
+    sound.has_device = device != nullptr;
+}
+
+// Sleeps until the program thread wakes the sound thread, at most `seconds`
+// (< 0: no limit), in the device's own wait where there is one.
+void idle(const SoundOutput& sound, const SoundDeviceHandle& device, double seconds) {
+    if (device) {
+        device->wait(sound.wake_fd, seconds);
+    } else {
+        wait_for_fd(sound.wake_fd, seconds);
+    }
 }
 
 void serve_tones(SoundOutput& sound) {
+    // Only the default output is looked for again once it is lost; a device
+    // given instead is the only one.
+    const bool reopens = !sound.given_device;
     SoundDeviceHandle device = sound.given_device ? std::move(sound.given_device) : open_default_device();
+    use_device(sound, device);
+    sound.renderer.sample_rate = sound.sample_rate;
     {
         std::lock_guard lock(sound.mutex);
-        if (device) {
-            sound.sample_rate = device->sample_rate();
-            sound.device_name = device->name();
-            sound.has_device = true;
-        }
         sound.device_known = true;
         sound.worker_changed.notify_all();
     }
-    sound.renderer.sample_rate = sound.sample_rate;
+    std::optional<double> reopen_at;  // when a lost device is looked for again
     for (;;) {
         drain_wakes(sound);
         bool start = false;
+        double last_heard = 0;
         {
             std::lock_guard lock(sound.mutex);
             if (sound.quitting) break;
             start = sound.want_running;
+            last_heard = last_tone_heard(sound);
         }
-        if (!start || !device) {
-            if (device) {
-                device->wait(sound.wake_fd, -1);
+        const double now = monotonic_seconds();
+        if (start && !device && reopen_at) {
+            if (now > last_heard + idle_stop_seconds) {
+                std::lock_guard lock(sound.mutex);
+                if (last_tone_heard(sound) == last_heard) sound.want_running = false;
+            } else if (now >= *reopen_at) {
+                device = open_default_device();
+                use_device(sound, device);
+                reopen_at = now + reopen_seconds;
             } else {
-                wait_for_fd(sound.wake_fd, -1);
+                idle(sound, device, *reopen_at - now);
             }
-        } else if (device->start()) {
-            stream_tones(sound, *device);
-        } else {
-            device.reset();  // failed: the tones go on unheard
-            std::lock_guard lock(sound.mutex);
-            sound.has_device = false;
+        } else if (!start || !device) {
+            idle(sound, device, -1);
+        } else if (!device->start() || !stream_tones(sound, *device)) {
+            // Gone: the tones go on unheard until it is there again.
+            device.reset();
+            use_device(sound, device);
+            if (reopens) reopen_at = monotonic_seconds() + reopen_seconds;
         }
     }
 }

@@ -208,18 +208,9 @@ public:
     // sink_options: more of the null sink's, such as "norewinds=1" for a
     // sink that cannot take back what it holds (as Bluetooth and network sinks cannot).
     explicit PrivateSoundServer(int rate = sink_rate, const std::string& sink_options = "")
-        : dir_(temporary_directory()), rate_(rate) {
+        : dir_(temporary_directory()), rate_(rate), sink_options_(sink_options) {
         server_ = "unix:" + dir_ + "/socket";
-        pid_ = spawn({"pulseaudio", "--daemonize=no", "-n", "--exit-idle-time=-1", "--use-pid-file=no", "-F",
-                      "/dev/null", "--load=module-native-protocol-unix auth-anonymous=1 socket=" + dir_ + "/socket",
-                      "--load=module-null-sink sink_name=rec format=s16le channels=2 rate=" + std::to_string(rate_) +
-                          " " + sink_options},
-                     {{"HOME", dir_}, {"XDG_RUNTIME_DIR", dir_}, {"PULSE_SERVER", ""}}, dir_ + "/server.out",
-                     dir_ + "/server.err");
-        struct stat st {};
-        for (int i = 0; i < 500 && ::stat((dir_ + "/socket").c_str(), &st) != 0; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        launch();
     }
     ~PrivateSoundServer() {
         stop_recording();
@@ -230,6 +221,17 @@ public:
         remove_tree(dir_);
     }
     bool running() const { return pid_ > 0 && ::kill(pid_, 0) == 0; }
+    pid_t pid() const { return pid_; }
+    // Ends the server as a crash would and starts it again on the same
+    // socket, a new recorder of its monitor with it.
+    bool restart() {
+        stop_recording();
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        ::unlink((dir_ + "/socket").c_str());
+        launch();
+        return running() && start_recording();
+    }
     const std::string& server() const { return server_; }
     const std::string& dir() const { return dir_; }
 
@@ -308,8 +310,22 @@ public:
     }
 
 private:
+    void launch() {
+        pid_ = spawn({"pulseaudio", "--daemonize=no", "-n", "--exit-idle-time=-1", "--use-pid-file=no", "-F",
+                      "/dev/null", "--load=module-native-protocol-unix auth-anonymous=1 socket=" + dir_ + "/socket",
+                      "--load=module-null-sink sink_name=rec format=s16le channels=2 rate=" + std::to_string(rate_) +
+                          " " + sink_options_},
+                     {{"HOME", dir_}, {"XDG_RUNTIME_DIR", dir_}, {"PULSE_SERVER", ""}}, dir_ + "/server.out",
+                     dir_ + "/server.err");
+        struct stat st {};
+        for (int i = 0; i < 500 && ::stat((dir_ + "/socket").c_str(), &st) != 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
     std::string dir_;
     int rate_;
+    std::string sink_options_;
     std::string server_;
     pid_t pid_ = -1;
     pa_simple* recorder_ = nullptr;
@@ -660,6 +676,79 @@ TEST(SoundDevices, TheWholeTuneIsHeardAsScheduledOnSinksThatRewindAndSinksThatDo
 #ifndef DODOVEZE_SANITIZED
         EXPECT_TRUE(program.exact(unit_ms)) << kinds[k].name << ": " << program << "; the plain client: " << control;
 #endif
+    }
+}
+
+TEST(SoundDevices, ASoundServerThatStopsOrRestartsMidTuneGetsTheRestOfTheTuneInPlace) {
+    if (!on_path("pulseaudio")) GTEST_SKIP() << "no pulseaudio on this machine (tools/install-deps installs it)";
+    // Once the tune has sounded a while, the server is held still for two
+    // seconds (as a machine under swap might), or ended as a crash would and
+    // started again on the same socket. From a second and a half after it is
+    // back, every stretch of the tune still to come is heard, each at its own
+    // place: the same lag from the schedule as the tune's last stretch.
+    struct Case {
+        const char* name;
+        bool restart;
+    };
+    const double unit_ms = 1000.0 * cycles_per_unit / timer_hz;
+    for (const Case& c : {Case{"held still for 2 s", false}, Case{"restarted", true}}) {
+        PrivateSoundServer server;
+        ASSERT_TRUE(server.running() && server.start_recording()) << c.name;
+        // A null sink renders long blocks until a low-latency client has been there a while.
+        std::this_thread::sleep_for(std::chrono::milliseconds(4500));
+        const pid_t probe = spawn({DODOVEZE_SOUND_PROBE, "tune", "13"}, {{"PULSE_SERVER", server.server()}},
+                                  server.dir() + "/probe.out", server.dir() + "/probe.err");
+        ASSERT_GT(probe, 0);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (server.recorded_since_sound() < static_cast<std::size_t>(2 * sink_rate) &&
+               std::chrono::steady_clock::now() < limit) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_GT(server.recorded_since_sound(), 0u) << c.name;
+        if (c.restart) {
+            ASSERT_TRUE(server.restart()) << c.name;
+        } else {
+            ::kill(server.pid(), SIGSTOP);
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            ::kill(server.pid(), SIGCONT);
+        }
+        const double back = monotonic_seconds();
+        int status = -1;
+        ASSERT_EQ(::waitpid(probe, &status, 0), probe);
+        server.wait_for_quiet(0.5);
+        server.stop_recording();
+        const ProbeRun run = probe_output(read_file(server.dir() + "/probe.out"));
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name << ": " << status;
+        ASSERT_FALSE(run.tones.empty()) << c.name;
+
+        const std::vector<float> expected = render_expected(run.tones, sink_rate);
+        const auto want = heard_stretches(expected, sink_rate);
+        const auto got = heard_stretches(server.recording(), sink_rate);
+        ASSERT_GE(got.size(), 2u) << c.name << ": nothing heard after the server came back";
+        // On the sink's own clock (its samples), from the tune's last
+        // stretch back: each stretch due from a second and a half after the
+        // server was back is heard at its place and as long as the schedule's.
+        const double origin = static_cast<double>(run.origin_ns) / 1e9 + run.delay_ms / 1000;
+        const auto due = static_cast<long>((back + 1.5 - origin) * sink_rate);
+        const long lag = static_cast<long>(got.back().first) - static_cast<long>(want.back().first);
+        std::size_t checked = 0;
+        std::size_t k = 0;
+        for (const auto& [begin, end] : want) {
+            if (static_cast<long>(begin) < due) continue;
+            while (k < got.size() && static_cast<long>(got[k].second) - lag <= static_cast<long>(begin))
+                ++k;
+            const std::string where = std::string(c.name) + ": the stretch due at " +
+                                      std::to_string(static_cast<double>(begin) / sink_rate) + " s";
+            ASSERT_LT(k, got.size()) << where;
+            const long onset = static_cast<long>(got[k].first) - lag - static_cast<long>(begin);
+            EXPECT_LE(1000.0 * std::labs(onset) / sink_rate, unit_ms) << where;
+            if (&end != &want.back().second) {
+                const long length = static_cast<long>(got[k].second - got[k].first);
+                EXPECT_LE(1000.0 * std::labs(length - static_cast<long>(end - begin)) / sink_rate, unit_ms) << where;
+            }
+            ++checked;
+        }
+        EXPECT_GT(checked, 10u) << c.name;
     }
 }
 

@@ -11,6 +11,7 @@
 //
 //   dodoveze_sound_probe tune SECONDS | bell | tune-then-bell SECONDS PAUSE
 //   dodoveze_sound_probe schedule SECONDS    (the tune's tones only, nothing played)
+//   dodoveze_sound_probe render SECONDS RATE (their samples as floats on stdout, sample 0 at unit 0)
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -20,6 +21,7 @@
 #include "console/console.h"
 #include "host/real_host.h"
 #include "sound/sound_output.h"
+#include "sound/tone_renderer.h"
 #include "tests/headless_host.h"
 #include "tune/player.h"
 
@@ -61,6 +63,19 @@ int main(int argc, char** argv) {
             std::printf("tone %lld %d %lld\n", static_cast<long long>(q.tone.start_unit), q.tone.divisor,
                         static_cast<long long>(q.tone.length));
         }
+        return 0;
+    }
+    if (what == "render") {
+        ToneRenderer renderer;
+        renderer.sample_rate = argc > 3 ? std::atoi(argv[3]) : 44100;
+        std::int64_t end = 0;
+        for (const QueuedTone& q : tune_opening(0, argc > 2 ? std::atof(argv[2]) : 2.0)) {
+            renderer_add(renderer, q.tone);
+            end = q.tone.end_unit();
+        }
+        std::vector<float> samples(static_cast<std::size_t>(sample_of_unit(renderer.sample_rate, end)));
+        render_tones(renderer, 0, samples.data(), samples.size());
+        std::fwrite(samples.data(), sizeof(float), samples.size(), stdout);
         return 0;
     }
     const std::int64_t origin_ns = monotonic_ns();
