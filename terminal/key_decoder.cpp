@@ -141,7 +141,11 @@ void emit_scan(int scan, std::vector<DecodedKey>& out) {
 }
 
 void ground(KeyDecoder& d, unsigned char byte, std::int64_t now_ms, std::vector<DecodedKey>& out) {
-    if (byte == 0x1B) {
+    if (byte == 'n' && d.answers_begun > 0) {
+        // The end of an answer whose start the next one's cut short.
+        --d.answers_begun;
+        ++d.status_answers;
+    } else if (byte == 0x1B) {
         d.state = KeyDecoder::State::escape;
         d.sequence_ms = now_ms;
     } else if (byte == 0x03) {
@@ -218,6 +222,14 @@ void in_escape(KeyDecoder& d, unsigned char byte, std::int64_t now_ms, std::vect
 
 // In ESC [ ...: parameter bytes up to a final byte.
 void in_csi(KeyDecoder& d, unsigned char byte, std::int64_t now_ms, std::vector<DecodedKey>& out) {
+    // The start of an awaited answer (ESC [ 0) goes on only with its n: a
+    // key typed before that arrives is a key, and the n comes later.
+    if (d.pending == "0" && byte != 'n' && d.answers_due_until_ms >= now_ms) {
+        ++d.answers_begun;
+        d.state = State::ground;
+        ground(d, byte, now_ms, out);
+        return;
+    }
     if (byte >= 0x40 && byte <= 0x7E) {
         d.state = State::ground;
         if (byte == '[' && d.pending.empty()) {
@@ -334,6 +346,7 @@ void decoder_feed(KeyDecoder& d, unsigned char byte, std::int64_t now_ms, std::v
 }
 
 void decoder_timeout(KeyDecoder& d, std::int64_t now_ms, std::vector<DecodedKey>& out) {
+    if (now_ms >= d.answers_due_until_ms) d.answers_begun = 0;  // no answer's end comes now
     const std::int64_t deadline = decoder_deadline(d);
     if (deadline < 0 || now_ms < deadline) return;
     if (d.state == KeyDecoder::State::escape) out.push_back({"\x1b"});
@@ -360,7 +373,10 @@ void decoder_use_locale(KeyDecoder& decoder) {
 
 std::int64_t decoder_deadline(const KeyDecoder& d) {
     if (d.state == KeyDecoder::State::ground) return -1;
-    return d.sequence_ms + d.escape_delay_ms;
+    const std::int64_t key_deadline = d.sequence_ms + d.escape_delay_ms;
+    const bool answer_so_far = d.state == KeyDecoder::State::escape ||
+                               (d.state == KeyDecoder::State::csi && (d.pending.empty() || d.pending == "0"));
+    return answer_so_far ? std::max(key_deadline, d.answers_due_until_ms) : key_deadline;
 }
 
 }  // namespace dodoveze

@@ -36,6 +36,13 @@ struct KeyDecoder {
     // How many status answers (ESC [ 0 n) the terminal has sent: it took
     // everything written before the request.
     int status_answers = 0;
+    // While the program awaits answers, until when (ms; -1: none are due):
+    // the start of one (ESC, ESC [, ESC [ 0) waits that long for its rest,
+    // however slowly the line brings it, rather than a key's escape delay.
+    std::int64_t answers_due_until_ms = -1;
+    // Answers begun (ESC [ 0) and cut short by the start of the next, whose
+    // last byte (n) comes later, while answers are due.
+    int answers_begun = 0;
 };
 
 void decoder_feed(KeyDecoder& decoder, unsigned char byte, std::int64_t now_ms, std::vector<DecodedKey>& out);
@@ -46,7 +53,7 @@ inline bool decoder_passes_through(const KeyDecoder& decoder, unsigned char byte
     // As the ground state takes them: every ASCII byte but ESC, Ctrl+C, NUL
     // and the two rubouts.
     return decoder.state == KeyDecoder::State::ground && byte < 0x80 && byte != 0x1B && byte != 0x03 && byte != 0x00 &&
-           byte != 0x7F && byte != 0x08;
+           byte != 0x7F && byte != 0x08 && (byte != 'n' || decoder.answers_begun == 0);
 }
 // Called when no byte came: a lone escape becomes the Esc key once its delay
 // has passed, and a sequence cut off midway is dropped.

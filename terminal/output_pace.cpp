@@ -54,8 +54,9 @@ std::size_t bytes_in_round_trip(const OutputPace& pace) {
 }  // namespace
 
 bool pace_may_send(const OutputPace& pace, bool after_keys) {
-    if (!pace.answers || pace.unanswered == 0) return true;
-    if (after_keys && pace.unanswered == 1) return true;
+    // The reaction to keys goes at once, however many answers are late: the
+    // border may wait, the echo may not.
+    if (!pace.answers || pace.unanswered == 0 || after_keys) return true;
     // A line that holds another update besides those on their way.
     return pace.unanswered < OutputPace::most_unanswered &&
            bytes_on_the_way(pace) + pace.last_update_bytes <= bytes_in_round_trip(pace);
@@ -101,8 +102,23 @@ void pace_answered(OutputPace& pace, std::int64_t now_ns) {
 
 std::int64_t pace_deadline(const OutputPace& pace) {
     if (pace.unanswered == 0) return -1;
-    return pace.asked_ns[0] + answer_grace_ns +
-           static_cast<std::int64_t>(pace.bytes_ahead[0]) * 1'000'000'000 / slowest_line_bytes_per_second;
+    const auto bytes = static_cast<std::int64_t>(pace.bytes_ahead[0]);
+    // Nothing known of the line yet: a second, and the bytes ahead at the
+    // slowest line's rate.
+    if (pace.quickest_few_ns < 0) {
+        return pace.asked_ns[0] + answer_grace_ns + bytes * 1'000'000'000 / slowest_line_bytes_per_second;
+    }
+    // Once the line has answered: twice what its answers showed such a
+    // request takes (its quickest round trip, and what each byte more cost),
+    // but never less than a second. A lost answer then costs about a second.
+    const bool both =
+        pace.quickest_many_ns > pace.quickest_few_ns && pace.quickest_many_bytes > pace.quickest_few_bytes;
+    const double ns_per_byte = both ? static_cast<double>(pace.quickest_many_ns - pace.quickest_few_ns) /
+                                          static_cast<double>(pace.quickest_many_bytes - pace.quickest_few_bytes)
+                                    : static_cast<double>(pace.quickest_few_ns) /
+                                          static_cast<double>(std::max<std::size_t>(pace.quickest_few_bytes, 1));
+    const auto expected_ns = pace.quickest_few_ns + static_cast<std::int64_t>(ns_per_byte * static_cast<double>(bytes));
+    return pace.asked_ns[0] + std::max(answer_grace_ns, 2 * expected_ns);
 }
 
 void pace_give_up_late(OutputPace& pace, std::int64_t now_ns) {

@@ -45,8 +45,7 @@ struct OutputPace {
 constexpr const char* status_request = "\x1b[5n";
 
 // Whether an update may be sent now; after_keys: it shows the reaction to
-// keys that arrived since the last update (that one may pass one awaited
-// answer).
+// keys that arrived since the last update (that one goes at once).
 bool pace_may_send(const OutputPace& pace, bool after_keys);
 // Whether a request should follow an update of this many bytes.
 bool pace_wants_request(const OutputPace& pace, std::size_t bytes);

@@ -153,10 +153,18 @@ void deliver(Terminal& terminal, Keyboard* keyboard) {
     terminal.scratch.clear();
 }
 
+// Tells the decoder until when answers are due, so that one arriving in
+// pieces is still read as an answer.
+void note_answers_due(Terminal& terminal) {
+    const std::int64_t deadline = pace_deadline(terminal.pace);
+    terminal.decoder.answers_due_until_ms = deadline < 0 ? -1 : deadline / 1'000'000;
+}
+
 // Reads what the terminal has sent, at most `limit` bytes, once, and decodes
 // it (with one reading of the clock); the terminal's status answers go to the
 // pace. False when nothing more is there now (or the terminal is gone).
 bool read_once(Terminal& terminal, Keyboard* keyboard, std::size_t limit) {
+    note_answers_due(terminal);
     const std::size_t wanted = std::min(limit, terminal.input.size());
     ssize_t n = -1;
     do {
@@ -562,6 +570,7 @@ std::size_t read_limit(const Terminal& terminal, const Keyboard& keyboard) {
 }  // namespace
 
 void terminal_read_keys(Terminal& terminal, Keyboard& keyboard) {
+    note_answers_due(terminal);
     // As a paste's keys are taken one by one: nothing waits, nothing is to be read yet.
     if (terminal.decoded.empty() && decoder_deadline(terminal.decoder) < 0 &&
         (!terminal.readable || read_limit(terminal, keyboard) == 0)) {
@@ -585,6 +594,7 @@ void terminal_wait(Terminal& terminal, std::int64_t deadline_ns, const Keyboard&
     auto sooner = [&](std::int64_t moment) {
         if (moment >= 0 && (deadline < 0 || moment < deadline)) deadline = moment;
     };
+    note_answers_due(terminal);
     const std::int64_t escape = decoder_deadline(terminal.decoder);
     if (escape >= 0) sooner(escape * 1000000);
     // An update waits for the terminal's answer: it is read as soon as it

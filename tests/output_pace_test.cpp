@@ -21,13 +21,13 @@ OutputPace started(std::int64_t at = 0) {
     return pace;
 }
 
-TEST(OutputPace, UpdatesWaitForTheAnswerAndAKeysReactionPassesOnlyOne) {
+TEST(OutputPace, UpdatesWaitForTheAnswerAndAKeysReactionGoesAtOnce) {
     OutputPace pace = started();
     EXPECT_FALSE(pace_may_send(pace, false)) << "a border frame waits behind two requests";
-    EXPECT_FALSE(pace_may_send(pace, true)) << "a key's reaction too, behind two";
+    EXPECT_TRUE(pace_may_send(pace, true)) << "a key's reaction goes at once, however many answers are late";
     pace_answered(pace, 20 * ms);
     EXPECT_FALSE(pace_may_send(pace, false));
-    EXPECT_TRUE(pace_may_send(pace, true)) << "a key's reaction passes one awaited answer";
+    EXPECT_TRUE(pace_may_send(pace, true));
     pace_answered(pace, 3200 * ms);  // 3000 bytes in 3.2 s: a slow line
     EXPECT_TRUE(pace_may_send(pace, false));
     EXPECT_TRUE(pace_wants_request(pace, 200)) << "on a slow line every update is followed by a request";
@@ -110,10 +110,98 @@ TEST(OutputPace, ARequestLostAfterAnswersIsGivenUpAndTheNextUpdateAsksAgain) {
     pace_answered(pace, 3100 * ms);
     pace_sent(pace, 240, true, 3200 * ms);
     const std::int64_t deadline = pace_deadline(pace);
-    EXPECT_EQ(deadline, 3200 * ms + 1000 * ms + 1000 * ms) << "a second, and 240 bytes at 240 a second";
+    EXPECT_EQ(deadline, 3200 * ms + 1000 * ms) << "a second: the line has shown 240 bytes take a quarter of one";
     pace_give_up_late(pace, deadline);
     EXPECT_TRUE(pace_may_send(pace, false));
     EXPECT_TRUE(pace_wants_request(pace, 232)) << "the terminal answered before: it is asked again";
+}
+
+TEST(OutputPace, AnAnswerThatArrivesInPiecesIsStillAnAnswerWhileOneIsDue) {
+    // ESC [ 0 and then n, far apart (a slow serial line, two packets), while
+    // the program awaits an answer until 1000 ms: nothing is typed.
+    for (const std::string& first : {std::string("\x1b"), std::string("\x1b["), std::string("\x1b[0")}) {
+        KeyDecoder decoder;
+        decoder.answers_due_until_ms = 1000;
+        std::vector<DecodedKey> keys;
+        for (const char c : first)
+            decoder_feed(decoder, static_cast<unsigned char>(c), 0, keys);
+        decoder_timeout(decoder, 400, keys);
+        EXPECT_TRUE(keys.empty()) << first.size();
+        const std::string rest = std::string("\x1b[0n").substr(first.size());
+        for (const char c : rest)
+            decoder_feed(decoder, static_cast<unsigned char>(c), 400, keys);
+        EXPECT_EQ(decoder.status_answers, 1) << first.size();
+        EXPECT_TRUE(keys.empty()) << first.size();
+    }
+    // Two answers whose pieces come interleaved (ESC [ 0, ESC [ 0, n, n).
+    {
+        KeyDecoder decoder;
+        decoder.answers_due_until_ms = 1000;
+        std::vector<DecodedKey> keys;
+        for (const char c : std::string("\x1b[0\x1b[0"))
+            decoder_feed(decoder, static_cast<unsigned char>(c), 0, keys);
+        decoder_feed(decoder, 'n', 100, keys);
+        EXPECT_FALSE(decoder_passes_through(decoder, 'n')) << "the other answer's end is to come";
+        decoder_feed(decoder, 'n', 100, keys);
+        EXPECT_EQ(decoder.status_answers, 2);
+        EXPECT_TRUE(keys.empty());
+        decoder_feed(decoder, 'n', 200, keys);
+        EXPECT_EQ(keys.size(), 1u) << "with no answer begun, n is a key";
+    }
+    // A key typed between an answer's pieces is that key.
+    {
+        KeyDecoder decoder;
+        decoder.answers_due_until_ms = 1000;
+        std::vector<DecodedKey> keys;
+        for (const char c : std::string("\x1b[0 n"))
+            decoder_feed(decoder, static_cast<unsigned char>(c), 0, keys);
+        ASSERT_EQ(keys.size(), 1u);
+        EXPECT_EQ(keys[0].key, " ");
+        EXPECT_EQ(decoder.status_answers, 1);
+    }
+    // A lone Esc typed meanwhile is Esc once no answer can follow it; with
+    // none due it is Esc after the key's delay, as ever.
+    KeyDecoder decoder;
+    decoder.answers_due_until_ms = 1000;
+    std::vector<DecodedKey> keys;
+    decoder_feed(decoder, 0x1b, 0, keys);
+    decoder_timeout(decoder, 999, keys);
+    EXPECT_TRUE(keys.empty());
+    decoder_timeout(decoder, 1000, keys);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].key, "\x1b");
+    decoder.answers_due_until_ms = -1;
+    keys.clear();
+    decoder_feed(decoder, 0x1b, 2000, keys);
+    decoder_timeout(decoder, 2050, keys);
+    EXPECT_EQ(keys.size(), 1u);
+    // A key's sequence that cannot be an answer keeps the key's delay.
+    keys.clear();
+    decoder.answers_due_until_ms = 5000;
+    for (const char c : std::string("\x1b[1"))
+        decoder_feed(decoder, static_cast<unsigned char>(c), 3000, keys);
+    EXPECT_EQ(decoder_deadline(decoder), 3050);
+}
+
+// A line that has answered a border frame (sent at 0) after few_ms and a
+// whole screen (sent at 1000 ms) after many_ms, and has another whole
+// screen's answer due, sent at `last_ms`.
+OutputPace learnt_line(std::int64_t few_ms, std::int64_t many_ms, std::int64_t last_ms) {
+    OutputPace pace;
+    pace_sent(pace, 200, true, 0);
+    pace_answered(pace, few_ms * ms);
+    pace_sent(pace, 3950, true, 1000 * ms);
+    pace_answered(pace, (1000 + many_ms) * ms);
+    pace_sent(pace, 3950, true, last_ms * ms);
+    return pace;
+}
+
+TEST(OutputPace, ALostAnswerCostsAboutASecondWhateverTheUpdatesSize) {
+    // Answered in 30 ms and 40: a whole screen's lost answer is given up a
+    // second on, not after its bytes at the slowest line's rate (16 s).
+    EXPECT_EQ(pace_deadline(learnt_line(30, 40, 1100)), 2100 * ms);
+    // A line as slow as it gets, learnt from its answers, still gets its time.
+    EXPECT_GE(pace_deadline(learnt_line(850, 16000, 18000)), 18000 * ms + 2 * 15000 * ms);
 }
 
 TEST(OutputPace, TheDecoderCountsStatusAnswersAndTypesNothingForThem) {

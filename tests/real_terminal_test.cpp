@@ -813,6 +813,37 @@ bool read_slowly(PtyChild& child, int bytes_per_second, const std::function<bool
     return true;
 }
 
+TEST(RealTerminal, ATerminalsAnswersSplitOrLostNeverTypeAKeyOrFreezeTheScreen) {
+    // Each answer in two pieces 0.1 s apart: the title stays until a key,
+    // and nothing is typed by the answers.
+    {
+        PtyChild child;
+        child.split_by = 100ms;
+        ASSERT_TRUE(child.read_until("anykey")) << child.seen;
+        EXPECT_FALSE(child.read_until("Y/N", 3000ms)) << "the answers typed a key";
+        (void)!::write(child.master, " ", 1);
+        EXPECT_TRUE(child.read_until("Y/N", 3000ms));
+        EXPECT_FALSE(child.read_until("ALIAS", 1500ms)) << "the answers answered the question";
+    }
+    // Only the first request answered: the key's reaction comes about as
+    // soon as behind a terminal that answers every one.
+    auto key_to_question = [](bool only_first) {
+        PtyChild child;
+        child.only_first = only_first;
+        EXPECT_TRUE(child.read_until("anykey")) << child.seen;
+        child.read_until("\x01", 1500ms);  // a moment of border
+        const std::size_t before = child.seen.size();
+        const auto typed = std::chrono::steady_clock::now();
+        (void)!::write(child.master, " ", 1);
+        EXPECT_TRUE(child.read_until("Y/N", 20000ms));
+        EXPECT_NE(child.seen.find("Y/N", before), std::string::npos);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - typed).count();
+    };
+    const double control = key_to_question(false);
+    const double first_only = key_to_question(true);
+    EXPECT_LT(first_only, control + 1.5) << "the control took " << control << " s";
+}
+
 TEST(RealTerminal, ASlowLineIsSentTheNewestScreenNeverABacklog) {
     // At 960 bytes a second the border alone would need four times the line;
     // held to the terminal's pace, what reaches the screen after a key is
