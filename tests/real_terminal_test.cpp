@@ -179,9 +179,10 @@ struct PtyChild {
     std::string tail;  // the end of what was read, where a request may have begun
     bool answering = true;
     // How the terminal in the middle answers: whole, in two pieces this far
-    // apart, or only the first request.
+    // apart, or only the first request; and whether it loses every so many.
     std::chrono::milliseconds split_by{0};
     bool only_first = false;
+    int lose_every = 0;
     int requests = 0;
     std::vector<std::pair<std::chrono::steady_clock::time_point, std::string>> later;  // bytes still to send
 
@@ -191,25 +192,32 @@ struct PtyChild {
         for (std::size_t at = tail.find("\x1b[5n"); at != std::string::npos; at = tail.find("\x1b[5n", at + 1)) {
             if (!answering || (only_first && requests > 0)) continue;
             ++requests;
+            if (lose_every > 0 && requests % lose_every == 0) continue;
             if (split_by.count() == 0) {
-                (void)!::write(master, "\x1b[0n", 4);
+                type("\x1b[0n");
                 continue;
             }
-            (void)!::write(master, "\x1b[0", 3);
-            later.emplace_back(std::chrono::steady_clock::now() + split_by, "n");
+            type("\x1b[0");
+            later.emplace_back(std::max(std::chrono::steady_clock::now() + split_by,
+                                        later.empty() ? std::chrono::steady_clock::time_point{} : later.back().first),
+                               "n");
         }
         tail.erase(0, tail.size() > 3 ? tail.size() - 3 : 0);
     }
-    // Sends what is due of the answers' later pieces.
+    // Types keys, as the terminal sends them: after the answers it has begun.
+    void type(const std::string& keys) {
+        if (later.empty()) {
+            (void)!::write(master, keys.data(), keys.size());
+        } else {
+            later.emplace_back(later.back().first, keys);
+        }
+    }
+    // Sends what is due of the answers' later pieces, in order.
     void send_due() {
         const auto now = std::chrono::steady_clock::now();
-        for (auto piece = later.begin(); piece != later.end();) {
-            if (piece->first > now) {
-                ++piece;
-                continue;
-            }
-            (void)!::write(master, piece->second.data(), piece->second.size());
-            piece = later.erase(piece);
+        while (!later.empty() && later.front().first <= now) {
+            (void)!::write(master, later.front().second.data(), later.front().second.size());
+            later.erase(later.begin());
         }
     }
 
@@ -842,6 +850,27 @@ TEST(RealTerminal, ATerminalsAnswersSplitOrLostNeverTypeAKeyOrFreezeTheScreen) {
     const double control = key_to_question(false);
     const double first_only = key_to_question(true);
     EXPECT_LT(first_only, control + 1.5) << "the control took " << control << " s";
+    // The whole form typed behind a terminal that splits its answers and
+    // loses every third: the file is the worked example's, byte for byte.
+    {
+        TempDirectory directory;
+        PtyChild child(directory.path);
+        child.split_by = 100ms;
+        child.lose_every = 3;
+        ASSERT_TRUE(child.read_until("anykey")) << child.seen;
+        child.type(" ");
+        ASSERT_TRUE(child.read_until("Y/N"));
+        child.type("y");
+        for (const auto& page : dodoveze::testing::worked_example_pages()) {
+            for (const std::string& answer : page) {
+                child.type(answer);
+                child.read_until("\x01", 50ms);
+            }
+        }
+        EXPECT_TRUE(child.read_until("Application Completed!!!", 20000ms));
+        EXPECT_TRUE(directory.read("SMITH.APP") == dodoveze::testing::worked_example_file())
+            << directory.read("SMITH.APP");
+    }
 }
 
 TEST(RealTerminal, ASlowLineIsSentTheNewestScreenNeverABacklog) {
