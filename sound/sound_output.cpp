@@ -43,6 +43,10 @@ constexpr double margin_seconds = 0.004;
 constexpr double reaction_seconds = 0.02;
 // How often a device that takes more than the clock allows is fed.
 constexpr double pace_seconds = 0.01;
+// How long the end of a run waits for the last tone to be heard: without a
+// word from the device when it is, and with one.
+constexpr double end_limit_seconds = 1.5;
+constexpr double end_limit_by_word_seconds = 3.5;
 // How long the end of a run waits for a sound thread held up in a device
 // that does not answer (a sound server that accepts and never replies).
 constexpr auto worker_end_limit = std::chrono::milliseconds(500);
@@ -577,14 +581,17 @@ bool finish_sound_output(SoundOutput& sound, bool promptly) {
     if (!promptly) {
         // The device plays behind the schedule: let it catch up with the
         // last tone, and with what it said of its end when that went to it
-        // (a sink that was idle when the stream began may play it later).
-        const double limit = monotonic_seconds() + 1.5;
+        // (a sink that was idle when the stream began may play it a second
+        // or two later), but no longer than the device could plausibly need.
+        const double start = monotonic_seconds();
         for (;;) {
             double heard_at = 0;
+            double limit = start + end_limit_seconds;
             {
                 std::lock_guard lock(sound.mutex);
                 if (sound.has_device && sound.want_running) {
                     const double written = sound.last_end_written_heard;
+                    if (written > 0) limit = start + end_limit_by_word_seconds;
                     heard_at = std::max(last_tone_heard(sound), written > 0 ? written : limit);
                 }
             }

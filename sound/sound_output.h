@@ -44,7 +44,8 @@ void wait_for_sound_device(SoundOutput& sound, double limit_seconds);
 
 void sound_tone_queued(SoundOutput& sound, const ScheduledTone& tone);
 void sound_stopped(SoundOutput& sound, std::int64_t unit);
-// Lets the last tones be heard (up to a second and a half), then closes the
+// Lets the last tones be heard (up to a second and a half, or three and a
+// half where the device said it plays them that late), then closes the
 // device; promptly: closes it at once. Never waits long on a device that does
 // not answer: when the sound thread is still held up in it after half a
 // second, it is left behind and false returned; the caller should then end

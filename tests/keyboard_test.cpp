@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 
 #include "tests/harness.h"
 
@@ -158,6 +159,39 @@ TEST_F(EntryTest, TheBufferHoldsAtMost255Characters) {
     EXPECT_TRUE(console.tones.schedule.empty());  // the ignored bell makes no sound
     EXPECT_EQ(cells(screen(), 4, 16, 1), " ");
     EXPECT_EQ(cells(screen(), 4, 15, 1), "q");
+}
+
+TEST(KeyStore, KeysCrossingTheRingsEndComeOutInOrderAndAFullStoreTakesNoMore) {
+    // A long paste of arrows, function keys, letters of the code page and
+    // plain letters, taken a thousand at a time while more arrive: the
+    // ring's end is crossed many times on both ways of storing a key.
+    KeyStore store;
+    std::deque<Text> expected;
+    const Text whole_keys[] = {Text{'\0', 72}, "\x82", Text{'\0', 59}, "\xE1", Text{'\0', 75}};
+    std::size_t n = 0;
+    for (int round = 0; round < 20; ++round) {
+        while (!store.full()) {
+            ++n;
+            if (n % 3 == 0) {
+                const auto letter = static_cast<std::uint8_t>('a' + n % 26);
+                store.push_code(letter);
+                expected.emplace_back(1, static_cast<char>(letter));
+            } else {
+                const Text& key = whole_keys[n % std::size(whole_keys)];
+                store.push_back(key);
+                expected.push_back(key);
+            }
+        }
+        store.push_back(Text{'\0', 80});
+        store.push_code('z');
+        ASSERT_EQ(store.size(), KeyStore::capacity) << "a full store took more";
+        for (int i = 0; i < 1000; ++i) {
+            ASSERT_EQ(store.front(), expected.front()) << round << " " << i;
+            store.pop_front();
+            expected.pop_front();
+        }
+    }
+    EXPECT_EQ(store.keys(), std::vector<Text>(expected.begin(), expected.end()));
 }
 
 TEST_F(EntryTest, AFullBufferStillTakesEveryKeyThatEditsOrEndsTheLine) {

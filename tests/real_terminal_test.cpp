@@ -169,6 +169,16 @@ TEST(RealTerminal, NoTerminalIsOneLineOnStderrAndStatusTwo) {
     EXPECT_NE(output.find("status=2"), std::string::npos) << output;
 }
 
+// The programs started here get the signals' default actions, as from a
+// terminal's shell, however the tests themselves were started (a background
+// job of a script has SIGINT and SIGQUIT ignored); a test that ignores one
+// does so around the start it means.
+[[maybe_unused]] const bool signals_at_their_defaults = [] {
+    for (const int number : {SIGINT, SIGQUIT})
+        ::signal(number, SIG_DFL);
+    return true;
+}();
+
 // The program in a pseudo-terminal of its own; the parent holds the master
 // and, as a terminal does, answers its status requests.
 struct PtyChild {
@@ -183,6 +193,7 @@ struct PtyChild {
     std::chrono::milliseconds split_by{0};
     bool only_first = false;
     int lose_every = 0;
+    std::chrono::milliseconds delay_by{0};  // each answer whole, this much later
     int requests = 0;
     std::vector<std::pair<std::chrono::steady_clock::time_point, std::string>> later;  // bytes still to send
 
@@ -193,6 +204,12 @@ struct PtyChild {
             if (!answering || (only_first && requests > 0)) continue;
             ++requests;
             if (lose_every > 0 && requests % lose_every == 0) continue;
+            if (delay_by.count() > 0) {
+                later.emplace_back(std::max(std::chrono::steady_clock::now() + delay_by,
+                                            later.empty() ? std::chrono::steady_clock::time_point{} : later.back().first),
+                                   "\x1b[0n");
+                continue;
+            }
             if (split_by.count() == 0) {
                 type("\x1b[0n");
                 continue;
@@ -223,8 +240,12 @@ struct PtyChild {
 
     // Runs in `directory`, or in the test's own when it is empty, with the
     // environment changed as given (a null value unsets the variable).
+    // from_shell: an interactive shell with job control runs there instead,
+    // its lines read as the terminal's driver edits them; the test types
+    // the program's name at its prompt.
     explicit PtyChild(const std::string& directory = "",
-                      const std::vector<std::pair<std::string, const char*>>& environment = {}) {
+                      const std::vector<std::pair<std::string, const char*>>& environment = {},
+                      bool from_shell = false) {
         winsize size{};
         size.ws_row = 25;
         size.ws_col = 80;
@@ -250,12 +271,17 @@ struct PtyChild {
                     ::setenv(name.c_str(), value, 1);
                 }
             }
+            if (from_shell) {
+                ::setenv("PS1", "shell> ", 1);
+                ::execl("/bin/bash", "bash", "--norc", "--noprofile", "--noediting", "-i", static_cast<char*>(nullptr));
+            }
             ::execl(DODOVEZE_BINARY, DODOVEZE_BINARY, static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(slave);
     }
     ~PtyChild() {
+        if (held >= 0) ::close(held);
         if (pid > 0) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, nullptr, 0);
@@ -291,6 +317,10 @@ struct PtyChild {
         }
         return -1;
     }
+    // Holds the terminal open beside the program, so that what is sent to it
+    // after the program has ended is still taken and echoed.
+    int held = -1;
+    void hold() { held = ::open(::ptsname(master), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC); }
     bool termios_restored() {
         termios now{};
         tcgetattr(master, &now);
@@ -616,6 +646,22 @@ TEST(RealTerminal, AWindowShrunkUnderTheFormAndEnlargedShowsTheFormAgain) {
     EXPECT_TRUE(t.wait_for_text("NODE-ID prompt")) << t.screen();
 }
 
+TEST(RealTerminal, CtrlCBehindTheNoticeEndsTheRunAtOnceAndKeepsTheFile) {
+    // Keys held while the form cannot be seen wait for it; Ctrl+C does not.
+    Tmux t;
+    start_and_type(t, 3);
+    ASSERT_TRUE(t.wait_for([&] { return line_count(t.directory.read("SMITH.APP")) >= 1; })) << t.screen();
+    t.tmux("resize-window -x 60 -y 20");
+    ASSERT_TRUE(t.wait_for_text("this window is 60x20.")) << t.screen();
+    send_answer(t, "1234");
+    t.tmux("send-keys C-c");
+    ASSERT_TRUE(t.wait_for_exit()) << t.screen();
+    EXPECT_EQ(read_text_file(t.directory.path + "/status.txt"), "1\n");
+    const std::string file = t.directory.read("SMITH.APP");
+    EXPECT_GE(line_count(file), 1);
+    EXPECT_TRUE(file == dodoveze::testing::worked_example_file().substr(0, file.size())) << file;
+}
+
 TEST(RealTerminal, CtrlCDuringTheBoardNameKeepsLinesOneToFifteen) {
     Tmux t;
     start_and_type(t, 5);
@@ -870,6 +916,46 @@ TEST(RealTerminal, ATerminalsAnswersSplitOrLostNeverTypeAKeyOrFreezeTheScreen) {
         EXPECT_TRUE(child.read_until("Application Completed!!!", 20000ms));
         EXPECT_TRUE(directory.read("SMITH.APP") == dodoveze::testing::worked_example_file())
             << directory.read("SMITH.APP");
+    }
+}
+
+TEST(RealTerminal, OnADelayedLineNoAnswerReachesTheShellAfterTheEndOrASuspend) {
+    // Every answer 0.3 s after its request, as on a far line. Whatever
+    // comes after the program has given the terminal back is the shell's.
+    auto settle = [](PtyChild& child) { child.read_until("\x01", 600ms); };  // answers still on their way arrive
+    {
+        PtyChild child;
+        child.delay_by = 300ms;
+        child.hold();
+        // The first screen, its request out, and at once the key that ends the run.
+        ASSERT_TRUE(child.read_until("anykey"));
+        child.type("\x03");
+        const int status = child.wait();
+        ASSERT_NE(status, -1);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+        const std::size_t ended = child.seen.size();
+        settle(child);
+        // The terminal's driver, its modes given back, echoes what comes as ^[[0n.
+        EXPECT_EQ(child.seen.find("[0n", ended), std::string::npos) << "an answer reached the shell after the end";
+    }
+    {
+        TempDirectory directory;
+        PtyChild child(directory.path, {}, true);
+        child.delay_by = 300ms;
+        ASSERT_TRUE(child.read_until("shell> ")) << child.seen;
+        child.type(std::string(DODOVEZE_BINARY) + "\r");
+        ASSERT_TRUE(child.read_until("anykey"));
+        child.type(" y");
+        ASSERT_TRUE(child.read_until("ALIAS:"));
+        // A new page, its request out, and at once the suspend key.
+        child.type("Night Owl\r");
+        ASSERT_TRUE(child.read_until("NODE-ID prompt"));
+        child.type("\x1a");
+        const std::size_t stopped = child.seen.size();
+        ASSERT_TRUE(child.read_until("shell> ")) << child.seen.substr(stopped);
+        settle(child);
+        // The shell's line as the driver echoes it: an answer shows as ^[[0n.
+        EXPECT_EQ(child.seen.find("[0n", stopped), std::string::npos) << child.seen.substr(stopped);
     }
 }
 
@@ -1389,6 +1475,55 @@ TEST(RealTerminal, AMegabytePastedIntoAnAnswerKeepsItsCapAndWhatFollowsItsOrder)
 }  // namespace
 
 namespace {
+
+TEST(RealTerminal, APasteWhileTheProgramTakesNoKeysWaitsInTheKernel) {
+    // Behind the size notice no key is taken: a paste of several megabytes
+    // fills what is kept behind it and the kernel's buffer, and stops
+    // there; the program's memory stays as it was.
+    PtyChild child;
+    ASSERT_TRUE(child.read_until("anykey"));
+    winsize small{};
+    small.ws_row = 20;
+    small.ws_col = 60;
+    ::ioctl(child.master, TIOCSWINSZ, &small);
+    ASSERT_TRUE(child.read_until("this window is 60x20.")) << child.seen;
+    // The sound libraries are loaded once the first screen shows: the
+    // figure to keep is the one after that.
+    const std::string maps = "/proc/" + std::to_string(child.pid) + "/maps";
+    for (auto limit = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < limit;) {
+        const std::string loaded = read_text_file(maps);
+        if (loaded.find("libasound.so") != std::string::npos || loaded.find("libpulse.so") != std::string::npos) break;
+        std::this_thread::sleep_for(10ms);
+    }
+    child.read_until("\x01", 200ms);
+    const long peak_before = peak_resident_kib(child.pid);
+    const std::string paste(8 << 20, 'q');
+    const int flags = fcntl(child.master, F_GETFL);
+    fcntl(child.master, F_SETFL, flags | O_NONBLOCK);
+    std::size_t taken = 0;
+    for (auto stalled = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - stalled < 1500ms;) {
+        pollfd entry{child.master, POLLIN | POLLOUT, 0};
+        ::poll(&entry, 1, 100);
+        if (entry.revents & POLLIN) {
+            char buffer[65536];
+            (void)!::read(child.master, buffer, sizeof buffer);
+        }
+        if ((entry.revents & POLLOUT) && taken < paste.size()) {
+            const ssize_t n = ::write(child.master, paste.data() + taken, std::min<std::size_t>(65536, paste.size() - taken));
+            if (n > 0) {
+                taken += static_cast<std::size_t>(n);
+                stalled = std::chrono::steady_clock::now();
+            }
+        }
+    }
+    fcntl(child.master, F_SETFL, flags);
+    EXPECT_LT(taken, std::size_t{1} << 20) << "bytes of the paste taken off the terminal";
+#ifndef DODOVEZE_SANITIZED
+    EXPECT_LT(peak_resident_kib(child.pid) - peak_before, 512) << "KiB more at the peak";
+#else
+    (void)peak_before;
+#endif
+}
 
 TEST(RealTerminal, ABreakTypedBehindAPasteTakesEffectInItsTurn) {
     TempDirectory directory;

@@ -573,8 +573,10 @@ struct StretchFit {
     double worst_onset_ms = 0, worst_length_ms = 0;
     double last_length_ms = 0;  // the last stretch's, which the end of the run may cut (kept apart)
     std::size_t first_wrong = 0;  // the first stretch more than a tone unit off
+    // Every stretch at its place and as long as the schedule's, and the
+    // tune's span within 5 ms (what the end of the run may cut of the last).
     bool exact(double unit_ms) const {
-        return heard == expected && worst_onset_ms <= unit_ms && worst_length_ms <= unit_ms;
+        return heard == expected && worst_onset_ms <= unit_ms && worst_length_ms <= unit_ms && last_length_ms <= 5.0;
     }
 };
 
@@ -725,12 +727,29 @@ TEST(SoundDevices, ASoundServerThatStopsOrRestartsMidTuneGetsTheRestOfTheTuneInP
         const auto want = heard_stretches(expected, sink_rate);
         const auto got = heard_stretches(server.recording(), sink_rate);
         ASSERT_GE(got.size(), 2u) << c.name << ": nothing heard after the server came back";
-        // On the sink's own clock (its samples), from the tune's last
-        // stretch back: each stretch due from a second and a half after the
-        // server was back is heard at its place and as long as the schedule's.
+        // On the sink's own clock (its samples), at the one lag that puts the
+        // most heard stretches on the schedule's (a sink just started may
+        // play all it gets late at first): each stretch due from a second and
+        // a half after the server was back is heard at its place and as long
+        // as the schedule's.
         const double origin = static_cast<double>(run.origin_ns) / 1e9 + run.delay_ms / 1000;
         const auto due = static_cast<long>((back + 1.5 - origin) * sink_rate);
-        const long lag = static_cast<long>(got.back().first) - static_cast<long>(want.back().first);
+        const long unit = std::lround(unit_ms * sink_rate / 1000);
+        long lag = 0;
+        std::size_t best = 0;
+        for (const auto& candidate : want) {
+            const long trial = static_cast<long>(got[1].first) - static_cast<long>(candidate.first);
+            std::size_t fits = 0;
+            for (const auto& heard : got) {
+                fits += std::any_of(want.begin(), want.end(), [&](const auto& w) {
+                    return std::labs(static_cast<long>(heard.first) - trial - static_cast<long>(w.first)) <= unit;
+                });
+            }
+            if (fits > best) {
+                best = fits;
+                lag = trial;
+            }
+        }
         std::size_t checked = 0;
         std::size_t k = 0;
         for (const auto& [begin, end] : want) {
