@@ -205,9 +205,7 @@ struct PtyChild {
             ++requests;
             if (lose_every > 0 && requests % lose_every == 0) continue;
             if (delay_by.count() > 0) {
-                later.emplace_back(std::max(std::chrono::steady_clock::now() + delay_by,
-                                            later.empty() ? std::chrono::steady_clock::time_point{} : later.back().first),
-                                   "\x1b[0n");
+                send_later(delay_by, "\x1b[0n");
                 continue;
             }
             if (split_by.count() == 0) {
@@ -215,11 +213,14 @@ struct PtyChild {
                 continue;
             }
             type("\x1b[0");
-            later.emplace_back(std::max(std::chrono::steady_clock::now() + split_by,
-                                        later.empty() ? std::chrono::steady_clock::time_point{} : later.back().first),
-                               "n");
+            send_later(split_by, "n");
         }
         tail.erase(0, tail.size() > 3 ? tail.size() - 3 : 0);
+    }
+    // Sends bytes this much later, and after everything sent later before them.
+    void send_later(std::chrono::milliseconds delay, const std::string& bytes) {
+        const auto at = std::chrono::steady_clock::now() + delay;
+        later.emplace_back(later.empty() ? at : std::max(at, later.back().first), bytes);
     }
     // Types keys, as the terminal sends them: after the answers it has begun.
     void type(const std::string& keys) {
@@ -1509,7 +1510,8 @@ TEST(RealTerminal, APasteWhileTheProgramTakesNoKeysWaitsInTheKernel) {
             (void)!::read(child.master, buffer, sizeof buffer);
         }
         if ((entry.revents & POLLOUT) && taken < paste.size()) {
-            const ssize_t n = ::write(child.master, paste.data() + taken, std::min<std::size_t>(65536, paste.size() - taken));
+            const ssize_t n =
+                ::write(child.master, paste.data() + taken, std::min<std::size_t>(65536, paste.size() - taken));
             if (n > 0) {
                 taken += static_cast<std::size_t>(n);
                 stalled = std::chrono::steady_clock::now();
