@@ -93,6 +93,9 @@ struct SoundOutput {
     // Monotonic seconds when the device, by what it said as the samples went
     // to it, plays the end of that tone; 0 until they have gone to it.
     double last_end_written_heard = 0;
+    // How far behind the schedule the device plays, by what it said as the
+    // last samples went to it; none before any.
+    std::optional<double> heard_late;
     std::string device_name = "none";
     bool has_device = false;
 
@@ -266,13 +269,16 @@ void follow_the_device(const SoundOutput& sound, double heard_from, bool rewriti
     }
 }
 
-// When the block just written from schedule sample `first` holds the end of
-// the last tone queued, the moment that end is heard, by the device's word
-// for the block's first sample (`heard_from`).
-void note_end_written(SoundOutput& sound, double last_end, std::int64_t first, std::size_t count, double heard_from) {
+// What the device's word for the first sample of the block just written
+// from schedule sample `first` (`heard_from`) says: how late it plays the
+// schedule, and when the block holds the end of the last tone queued, the
+// moment that end is heard.
+void note_heard(SoundOutput& sound, double last_end, std::int64_t first, std::size_t count, double heard_from) {
+    std::lock_guard lock(sound.mutex);
+    const double due = sound.clock_origin_seconds + sound.delay_seconds + static_cast<double>(first) / sound.sample_rate;
+    sound.heard_late = std::max(0.0, heard_from - due);
     const auto end = static_cast<std::int64_t>(std::llround(last_end * sound.sample_rate));
     if (end < first || end > first + static_cast<std::int64_t>(count)) return;
-    std::lock_guard lock(sound.mutex);
     if (sound.last_tone_end != last_end) return;  // a later tone came meanwhile
     sound.last_end_written_heard = heard_from + static_cast<double>(end - first) / sound.sample_rate;
 }
@@ -366,7 +372,7 @@ bool stream_tones(SoundOutput& sound, SoundDevice& device) {
                 lost = true;
                 break;
             }
-            note_end_written(sound, last_end, *next, count, heard_from);
+            note_heard(sound, last_end, *next, count, heard_from);
             *next += static_cast<std::int64_t>(count);
             sounded = sounded || std::any_of(block.begin(), block.end(), [](float x) { return x != 0.0f; });
             written += static_cast<std::int64_t>(count);
@@ -474,8 +480,14 @@ void push(SoundOutput& sound, const ToneEvent& event, std::int64_t end_unit) {
     sound.written.store(at + 1, std::memory_order_release);
     {
         std::lock_guard lock(sound.mutex);
-        sound.last_tone_end = static_cast<double>(end_unit * cycles_per_unit) / timer_hz;
-        sound.last_end_written_heard = 0;
+        // A tone moves the end later; a stop moves it only when it cuts the
+        // last tone short (the one at the end of a run comes after it, and
+        // what the device said of that end still holds).
+        const double end = static_cast<double>(end_unit * cycles_per_unit) / timer_hz;
+        if (event.stop ? end < sound.last_tone_end : end != sound.last_tone_end) {
+            sound.last_tone_end = end;
+            sound.last_end_written_heard = 0;
+        }
         sound.want_running = true;
     }
     // A running stream is woken too: a device kept full ahead has the tone
@@ -580,9 +592,10 @@ void sound_stopped(SoundOutput& sound, std::int64_t unit) {
 bool finish_sound_output(SoundOutput& sound, bool promptly) {
     if (!promptly) {
         // The device plays behind the schedule: let it catch up with the
-        // last tone, and with what it said of its end when that went to it
-        // (a sink that was idle when the stream began may play it a second
-        // or two later), but no longer than the device could plausibly need.
+        // last tone, by what it said of its end when that went to it, or
+        // else of how late it plays (a sink that was idle when the stream
+        // began may play everything a second or two late), but no longer
+        // than a device could plausibly need.
         const double start = monotonic_seconds();
         for (;;) {
             double heard_at = 0;
@@ -591,8 +604,11 @@ bool finish_sound_output(SoundOutput& sound, bool promptly) {
                 std::lock_guard lock(sound.mutex);
                 if (sound.has_device && sound.want_running) {
                     const double written = sound.last_end_written_heard;
-                    if (written > 0) limit = start + end_limit_by_word_seconds;
-                    heard_at = std::max(last_tone_heard(sound), written > 0 ? written : limit);
+                    if (written > 0 || sound.heard_late) limit = start + end_limit_by_word_seconds;
+                    const double by_word = written > 0        ? written
+                                           : sound.heard_late ? last_tone_heard(sound) + *sound.heard_late
+                                                              : limit;
+                    heard_at = std::max(last_tone_heard(sound), by_word);
                 }
             }
             const double now = monotonic_seconds();

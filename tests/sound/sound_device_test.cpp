@@ -573,12 +573,10 @@ struct StretchFit {
     double worst_onset_ms = 0, worst_length_ms = 0;
     double last_length_ms = 0;  // the last stretch's, which the end of the run may cut (kept apart)
     std::size_t first_wrong = 0;  // the first stretch more than a tone unit off
-    // Every stretch at its place and as long as the schedule's. (The last
-    // one's length is printed, not required: on a sink that rewinds, the
-    // recording of a busy machine may lack up to a quarter second of it, a
-    // cause still open.)
+    // Every stretch at its place and as long as the schedule's, and the
+    // tune's span within 5 ms (what the end of the run may cut of the last).
     bool exact(double unit_ms) const {
-        return heard == expected && worst_onset_ms <= unit_ms && worst_length_ms <= unit_ms;
+        return heard == expected && worst_onset_ms <= unit_ms && worst_length_ms <= unit_ms && last_length_ms <= 5.0;
     }
 };
 
