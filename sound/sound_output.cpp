@@ -275,7 +275,8 @@ void follow_the_device(const SoundOutput& sound, double heard_from, bool rewriti
 // moment that end is heard.
 void note_heard(SoundOutput& sound, double last_end, std::int64_t first, std::size_t count, double heard_from) {
     std::lock_guard lock(sound.mutex);
-    const double due = sound.clock_origin_seconds + sound.delay_seconds + static_cast<double>(first) / sound.sample_rate;
+    const double due =
+        sound.clock_origin_seconds + sound.delay_seconds + static_cast<double>(first) / sound.sample_rate;
     sound.heard_late = std::max(0.0, heard_from - due);
     const auto end = static_cast<std::int64_t>(std::llround(last_end * sound.sample_rate));
     if (end < first || end > first + static_cast<std::int64_t>(count)) return;
