@@ -613,6 +613,8 @@ StretchFit fit_stretches(const std::vector<float>& expected, const std::vector<f
     return fit;
 }
 
+char process_state(pid_t pid);
+
 TEST(SoundDevices, TheWholeTuneIsHeardAsScheduledOnSinksThatRewindAndSinksThatDoNot) {
     if (!on_path("pulseaudio")) GTEST_SKIP() << "no pulseaudio on this machine (tools/install-deps installs it)";
     // The tune as the program plays it (the real console and clock, through
@@ -629,8 +631,11 @@ TEST(SoundDevices, TheWholeTuneIsHeardAsScheduledOnSinksThatRewindAndSinksThatDo
     struct Kind {
         const char* name;
         const char* options;
+        bool held_still;  // the program stopped for 30 ms every second, as a machine may
     };
-    const Kind kinds[] = {{"a sink that rewinds", ""}, {"a sink that cannot rewind", "norewinds=1"}};
+    const Kind kinds[] = {{"a sink that rewinds", "", false},
+                          {"a sink that cannot rewind", "norewinds=1", false},
+                          {"a sink that rewinds, the program held still 30 ms a second", "", true}};
     std::vector<std::unique_ptr<PrivateSoundServer>> program_servers, plain_servers;
     for (const Kind& kind : kinds) {
         program_servers.push_back(std::make_unique<PrivateSoundServer>(sink_rate, kind.options));
@@ -641,7 +646,7 @@ TEST(SoundDevices, TheWholeTuneIsHeardAsScheduledOnSinksThatRewindAndSinksThatDo
     {
         const BusyMachine busy;
         std::vector<pid_t> programs;
-        std::vector<std::thread> plain;
+        std::vector<std::thread> plain, holders;
         std::atomic<int> plain_failures{0};
         for (std::size_t k = 0; k < std::size(kinds); ++k) {
             const std::string& dir = program_servers[k]->dir();
@@ -650,7 +655,21 @@ TEST(SoundDevices, TheWholeTuneIsHeardAsScheduledOnSinksThatRewindAndSinksThatDo
             plain.emplace_back([&, k] {
                 if (!play_plainly(plain_servers[k]->server(), tune, 150)) ++plain_failures;
             });
+            if (!kinds[k].held_still) continue;
+            // Until it has ended (a process not yet waited for keeps its number).
+            holders.emplace_back([pid = programs.back()] {
+                for (;;) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(970));
+                    const char state = process_state(pid);
+                    if (state == 'Z' || state == '?') return;
+                    ::kill(pid, SIGSTOP);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                    ::kill(pid, SIGCONT);
+                }
+            });
         }
+        for (std::thread& t : holders)
+            t.join();
         for (const pid_t pid : programs) {
             int status = -1;
             ASSERT_EQ(::waitpid(pid, &status, 0), pid);
