@@ -896,7 +896,15 @@ TEST(RealTerminal, ATerminalsAnswersSplitOrLostNeverTypeAKeyOrFreezeTheScreen) {
     };
     const double control = key_to_question(false);
     const double first_only = key_to_question(true);
+    // The sanitizers' builds run the program several times slower than any
+    // user's: there the figures are printed, not required.
+#ifndef DODOVEZE_SANITIZED
     EXPECT_LT(first_only, control + 1.5) << "the control took " << control << " s";
+#endif
+    std::printf(
+        "figures: Space to the question %.2f s behind a terminal that answers only the first request, "
+        "%.2f s behind one that answers every one\n",
+        first_only, control);
     // The whole form typed behind a terminal that splits its answers and
     // loses every third: the file is the worked example's, byte for byte.
     {
