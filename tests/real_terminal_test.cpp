@@ -81,7 +81,27 @@ struct Tmux {
     bool wait_for_exit() {
         return wait_for([&] { return directory.exists("after.txt"); });
     }
-    ~Tmux() { tmux("kill-server"); }
+    // No program of the test is left running once its terminal has gone:
+    // the hang-up ends it, wherever it was (stopped, in the background).
+    ~Tmux() {
+        const std::string pane = tmux("display -p '#{pane_pid}'");
+        std::istringstream left(shell_output("ps -o pid=,comm= --ppid " + pane.substr(0, pane.find('\n')) +
+                                             " 2>/dev/null | awk '$2 == \"dodoveze\" { print $1 }'"));
+        tmux("kill-server");
+        for (pid_t pid = 0; left >> pid;) {
+            const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
+            const auto ended = [&] {
+                const std::string text = read_text_file(stat);
+                return text.empty() || text.find(") Z ") != std::string::npos;
+            };
+            for (auto limit = std::chrono::steady_clock::now() + 5s;
+                 !ended() && std::chrono::steady_clock::now() < limit;)
+                std::this_thread::sleep_for(20ms);
+            if (ended()) continue;
+            ADD_FAILURE() << "a program of the test was left running: " << read_text_file(stat);
+            ::kill(pid, SIGKILL);
+        }
+    }
 };
 
 // Whether any cell of the pane is underlined, as tmux reports the cells'
