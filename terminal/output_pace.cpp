@@ -20,6 +20,8 @@ constexpr std::size_t few_bytes = 512;
 constexpr std::size_t many_bytes = 2048;
 // The most a round trip is taken to hold, however fast the line.
 constexpr std::size_t most_bytes_in_round_trip = 65536;
+// How long the answer to a request given up is still looked for.
+constexpr std::int64_t late_answer_ns = 1'000'000'000;
 
 // Bytes sent and not yet answered for.
 std::size_t bytes_on_the_way(const OutputPace& pace) {
@@ -49,6 +51,22 @@ std::size_t bytes_in_round_trip(const OutputPace& pace) {
     const double extra_bytes = static_cast<double>(pace.quickest_many_bytes - pace.quickest_few_bytes);
     const double held = extra_bytes * static_cast<double>(pace.quickest_few_ns) / static_cast<double>(extra_ns);
     return static_cast<std::size_t>(std::min(held, static_cast<double>(most_bytes_in_round_trip)));
+}
+
+// Answers given up and looked for until now that have not come were lost:
+// the terminal loses answers, and those it loses later are not waited for.
+void forget_lost(OutputPace& pace, std::int64_t now_ns) {
+    if (pace.given_up == 0 || now_ns < pace.given_up_until_ns) return;
+    pace.given_up = 0;
+    pace.loses_answers = true;
+}
+
+// Requests given up that the terminal may yet answer, looked for a while
+// after `from_ns`.
+void look_for_late(OutputPace& pace, int requests, std::int64_t from_ns) {
+    if (pace.loses_answers || requests == 0) return;
+    pace.given_up = std::min(pace.given_up + requests, OutputPace::most_unanswered);
+    pace.given_up_until_ns = std::max(pace.given_up_until_ns, from_ns + late_answer_ns);
 }
 
 }  // namespace
@@ -88,7 +106,12 @@ void pace_sent(OutputPace& pace, std::size_t bytes, bool with_request, std::int6
 void pace_answered(OutputPace& pace, std::int64_t now_ns) {
     pace.answered_once = true;
     pace.answers = true;
-    if (pace.unanswered == 0) return;  // the answer to a request given up
+    forget_lost(pace, now_ns);
+    if (pace.given_up > 0) {
+        --pace.given_up;  // the answer to a request given up
+        return;
+    }
+    if (pace.unanswered == 0) return;  // one given up long ago
     const std::int64_t took_ns = now_ns - pace.asked_ns[0];
     const std::size_t bytes = pace.bytes_ahead[0];
     std::copy(pace.asked_ns.begin() + 1, pace.asked_ns.end(), pace.asked_ns.begin());
@@ -122,12 +145,39 @@ std::int64_t pace_deadline(const OutputPace& pace) {
 }
 
 void pace_give_up_late(OutputPace& pace, std::int64_t now_ns) {
+    forget_lost(pace, now_ns);
     const std::int64_t deadline = pace_deadline(pace);
     if (deadline < 0 || now_ns < deadline) return;
-    if (!pace.answered_once) pace.answers = false;
+    if (pace.answered_once) {
+        // All go with the oldest; the newest, sent later, has had less time.
+        const std::int64_t newest_deadline =
+            pace.asked_ns[static_cast<std::size_t>(pace.unanswered - 1)] + (deadline - pace.asked_ns[0]);
+        look_for_late(pace, pace.unanswered, std::max(now_ns, newest_deadline));
+    } else {
+        pace.answers = false;
+    }
     pace.unanswered = 0;
     pace.since_request = 0;
     pace.bytes_between_requests = 0;
+}
+
+std::int64_t pace_answers_due_until(const OutputPace& pace) {
+    return std::max(pace_deadline(pace), pace.given_up > 0 ? pace.given_up_until_ns : -1);
+}
+
+bool pace_awaits_answers(const OutputPace& pace, std::int64_t now_ns) {
+    return pace.unanswered > 0 || (pace.given_up > 0 && now_ns < pace.given_up_until_ns);
+}
+
+OutputPace pace_resumed(const OutputPace& pace, std::int64_t now_ns) {
+    OutputPace resumed{pace.answers};
+    resumed.loses_answers = pace.loses_answers;
+    if (pace_awaits_answers(pace, now_ns)) {
+        resumed.given_up = pace.given_up;
+        resumed.given_up_until_ns = pace.given_up_until_ns;
+    }
+    look_for_late(resumed, pace.unanswered, now_ns);
+    return resumed;
 }
 
 }  // namespace dodoveze

@@ -39,6 +39,12 @@ struct OutputPace {
     // once a second; else with every update.
     std::size_t bytes_between_requests = 0;
     bool held = false;  // an update is waiting for an answer
+    // Requests given up on a line that answers: on a loaded machine or a line
+    // slower than it was their answers may still come, until the moment
+    // given. Answers come in order, so the next ones are theirs.
+    int given_up = 0;
+    std::int64_t given_up_until_ns = -1;
+    bool loses_answers = false;  // one given up never came: those given up later are not looked for
 };
 
 // The bytes of a status request and of its answer.
@@ -56,7 +62,15 @@ void pace_answered(OutputPace& pace, std::int64_t now_ns);
 // The moment the oldest unanswered request is given up, or -1.
 std::int64_t pace_deadline(const OutputPace& pace);
 // Gives up requests past their deadline: a terminal that never answered is
-// then written to freely; one that did is asked again with the next update.
+// then written to freely; one that did is asked again with the next update,
+// and the answers to those given up are still looked for a while.
 void pace_give_up_late(OutputPace& pace, std::int64_t now_ns);
+// Until when answers may come (to requests out or given up), or -1.
+std::int64_t pace_answers_due_until(const OutputPace& pace);
+// Whether an answer may still come at now_ns.
+bool pace_awaits_answers(const OutputPace& pace, std::int64_t now_ns);
+// A new pace for the terminal taken over again at now_ns, which keeps what
+// it knows of the terminal: whether it answers, and answers still to come.
+OutputPace pace_resumed(const OutputPace& pace, std::int64_t now_ns);
 
 }  // namespace dodoveze

@@ -70,9 +70,12 @@ timespec* timeout_until(std::int64_t deadline_ns, timespec& timeout) {
 
 // How long a run that a signal ends may still spend on its last bytes.
 constexpr std::int64_t ending_grace_ns = 50'000'000;
-// How long the end of a run, or a suspend, waits for the terminal's answers
-// to status requests still out (on a slow line they come late).
-constexpr std::int64_t answer_wait_at_end_ns = 500'000'000;
+// The longest the end of a run, or a suspend, waits for the terminal's
+// answers to status requests still out: on a far line they come late, and
+// it waits as long as the line's answers have shown they take, up to the
+// first; a terminal that has not answered yet is given the second.
+constexpr std::int64_t answer_wait_at_end_ns = 4'000'000'000;
+constexpr std::int64_t answer_wait_unknown_line_ns = 1'000'000'000;
 
 void read_size(Terminal& terminal) {
     winsize size{};
@@ -156,7 +159,7 @@ void deliver(Terminal& terminal, Keyboard* keyboard) {
 // Tells the decoder until when answers are due, so that one arriving in
 // pieces is still read as an answer.
 void note_answers_due(Terminal& terminal) {
-    const std::int64_t deadline = pace_deadline(terminal.pace);
+    const std::int64_t deadline = pace_answers_due_until(terminal.pace);
     terminal.decoder.answers_due_until_ms = deadline < 0 ? -1 : deadline / 1'000'000;
 }
 
@@ -237,16 +240,27 @@ void send_update(Terminal& terminal, const Screen& screen, bool paced) {
     pace_sent(terminal.pace, bytes.size(), ask, monotonic_ns());  // after the write, which may have waited
 }
 
-// Waits, until the deadline at most, for the terminal's answers to the
-// requests still out, so that none reaches the shell after us; keys read
-// meanwhile are kept.
-void collect_answers(Terminal& terminal, std::int64_t deadline_ns) {
-    while (terminal.pace.unanswered > 0 && !terminal.hung_up && monotonic_ns() < deadline_ns) {
+// Waits for the terminal's answers to the requests still out (and to those
+// given up that may yet come), so that none reaches the shell after us;
+// keys read meanwhile are kept. Until the deadline at most, if one is given.
+void collect_answers(Terminal& terminal, std::int64_t deadline_ns = -1) {
+    if (deadline_ns < 0) {
+        deadline_ns =
+            monotonic_ns() + (terminal.pace.answered_once ? answer_wait_at_end_ns : answer_wait_unknown_line_ns);
+    }
+    for (;;) {
+        const std::int64_t now = monotonic_ns();
+        pace_give_up_late(terminal.pace, now);  // a late one may still come, a lost one not
+        const std::int64_t until = std::min(deadline_ns, pace_answers_due_until(terminal.pace));
+        if (!pace_awaits_answers(terminal.pace, now) || terminal.hung_up || now >= until) return;
         if (read_once(terminal, nullptr, small_read)) continue;
         timespec timeout{};
         pollfd entry{terminal.fd, POLLIN, 0};
-        if (::ppoll(&entry, 1, timeout_until(deadline_ns, timeout), nullptr) <= 0) return;
-        terminal.readable = true;
+        const int ready = ::ppoll(&entry, 1, timeout_until(until, timeout), nullptr);
+        // A stop or a continue ends no wait; a signal that ends the run does.
+        if (ready < 0 && (errno != EINTR || signal_state.ending != 0)) return;
+        // Past its time an answer is given up, and may still be looked for.
+        terminal.readable = ready > 0;
     }
 }
 
@@ -269,7 +283,7 @@ void take_over(Terminal& terminal) {
     set_modes(terminal.fd, terminal.raw);
     signal_state.restored = 0;
     // The terminal is asked at once whether it answers, and how fast.
-    terminal.pace = OutputPace{terminal.pace.answers};
+    terminal.pace = pace_resumed(terminal.pace, monotonic_ns());
     terminal.answers_seen = terminal.decoder.status_answers;
     const std::string start = start_sequence() + (terminal.pace.answers ? status_request : "");
     if (send(terminal, start)) pace_sent(terminal.pace, start.size(), terminal.pace.answers, monotonic_ns());
@@ -313,7 +327,7 @@ void suspend(Terminal& terminal) {
     signal_state.suspend = 0;
     // From the background (stopped again before the shell gave it back)
     // reading the terminal would stop us by another signal.
-    if (in_foreground(terminal)) collect_answers(terminal, monotonic_ns() + answer_wait_at_end_ns);
+    if (in_foreground(terminal)) collect_answers(terminal);
     terminal.write_deadline_ns = monotonic_ns() + ending_grace_ns;
     give_back(terminal);
     terminal.write_deadline_ns = -1;
@@ -648,8 +662,7 @@ std::string close_terminal(Terminal& terminal, const Screen& screen) {
     // Behind the notice the notice's own ending stands.
     if (!terminal.showing_notice) prepare_restore(terminal.writer, screen);
     limit_if_ending();
-    collect_answers(terminal, terminal.write_deadline_ns >= 0 ? terminal.write_deadline_ns
-                                                              : monotonic_ns() + answer_wait_at_end_ns);
+    collect_answers(terminal, terminal.write_deadline_ns);
     // Signals wait while the modes and the handlers change hands; one that
     // came meanwhile then takes its default course on a restored terminal.
     const sigset_t endings = ending_signal_set();

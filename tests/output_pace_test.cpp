@@ -114,6 +114,34 @@ TEST(OutputPace, ARequestLostAfterAnswersIsGivenUpAndTheNextUpdateAsksAgain) {
     pace_give_up_late(pace, deadline);
     EXPECT_TRUE(pace_may_send(pace, false));
     EXPECT_TRUE(pace_wants_request(pace, 232)) << "the terminal answered before: it is asked again";
+    // Its answer may yet come (a loaded machine): it is looked for a while,
+    // and taken for the request given up, not for the next one.
+    EXPECT_TRUE(pace_awaits_answers(pace, deadline + 900 * ms)) << "the end and a suspend still wait for it";
+    EXPECT_GE(pace_answers_due_until(pace), deadline + 900 * ms) << "its pieces are still read as an answer";
+    pace_sent(pace, 240, true, deadline + 10 * ms);
+    pace_answered(pace, deadline + 20 * ms);
+    EXPECT_EQ(pace.unanswered, 1) << "the late answer was the lost request's";
+    EXPECT_EQ(pace.quickest_few_ns, 5 * ms) << "and measured no 10 ms round trip";
+    // Requests still out when the terminal goes to the shell (Ctrl+Z) are
+    // looked for when it is taken back, where the pace starts anew.
+    const OutputPace resumed = pace_resumed(pace, deadline + 100 * ms);
+    EXPECT_EQ(resumed.unanswered, 0);
+    EXPECT_TRUE(pace_awaits_answers(resumed, deadline + 900 * ms));
+    EXPECT_EQ(resumed.quickest_few_ns, -1) << "the line is measured anew";
+    // Given up again and never answered: after a while nothing is awaited,
+    // and the next answer is the next request's.
+    const std::int64_t second_deadline = pace_deadline(pace);
+    pace_give_up_late(pace, second_deadline);
+    EXPECT_TRUE(pace_awaits_answers(pace, second_deadline + 500 * ms));
+    EXPECT_FALSE(pace_awaits_answers(pace, second_deadline + 3000 * ms));
+    const std::int64_t later = second_deadline + 5000 * ms;
+    pace_sent(pace, 240, true, later);
+    pace_answered(pace, later + 40 * ms);
+    EXPECT_EQ(pace.unanswered, 0);
+    // That terminal loses answers: the next one given up is not waited for.
+    pace_sent(pace, 240, true, later + 100 * ms);
+    pace_give_up_late(pace, pace_deadline(pace));
+    EXPECT_FALSE(pace_awaits_answers(pace, later + 1200 * ms)) << "a lossy terminal's end would wait for nothing";
 }
 
 TEST(OutputPace, AnAnswerThatArrivesInPiecesIsStillAnAnswerWhileOneIsDue) {

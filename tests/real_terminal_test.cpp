@@ -214,6 +214,7 @@ struct PtyChild {
     bool only_first = false;
     int lose_every = 0;
     std::chrono::milliseconds delay_by{0};  // each answer whole, this much later
+    int delay_from = 0;  // but those to the requests up to this one at once
     int requests = 0;
     std::vector<std::pair<std::chrono::steady_clock::time_point, std::string>> later;  // bytes still to send
 
@@ -224,7 +225,7 @@ struct PtyChild {
             if (!answering || (only_first && requests > 0)) continue;
             ++requests;
             if (lose_every > 0 && requests % lose_every == 0) continue;
-            if (delay_by.count() > 0) {
+            if (delay_by.count() > 0 && requests > delay_from) {
                 send_later(delay_by, "\x1b[0n");
                 continue;
             }
@@ -956,9 +957,11 @@ TEST(RealTerminal, OnADelayedLineNoAnswerReachesTheShellAfterTheEndOrASuspend) {
         PtyChild child;
         child.delay_by = 300ms;
         child.hold();
-        // The first screen, its request out, and at once the key that ends the run.
+        // The first screen, its request out, and at once the key that ends the
+        // run, typed before the request reached the terminal: it comes ahead
+        // of the answer.
         ASSERT_TRUE(child.read_until("anykey"));
-        child.type("\x03");
+        (void)!::write(child.master, "\x03", 1);
         const int status = child.wait();
         ASSERT_NE(status, -1);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
@@ -966,6 +969,26 @@ TEST(RealTerminal, OnADelayedLineNoAnswerReachesTheShellAfterTheEndOrASuspend) {
         settle(child);
         // The terminal's driver, its modes given back, echoes what comes as ^[[0n.
         EXPECT_EQ(child.seen.find("[0n", ended), std::string::npos) << "an answer reached the shell after the end";
+    }
+    {
+        // A line that turns slow (a loaded machine): answers at once, then
+        // 1.4 s late, so that a request is given up and its answer comes
+        // after the next request has gone.
+        PtyChild child;
+        child.delay_by = 1400ms;
+        child.delay_from = 2;
+        child.hold();
+        ASSERT_TRUE(child.read_until("anykey"));
+        const auto limit = std::chrono::steady_clock::now() + 20s;
+        while (child.requests < 4 && std::chrono::steady_clock::now() < limit)
+            child.read_until("\x01", 20ms);
+        ASSERT_EQ(child.requests, 4) << "the request after the one given up";
+        (void)!::write(child.master, "\x03", 1);
+        const int status = child.wait(6000ms);
+        ASSERT_NE(status, -1);
+        const std::size_t ended = child.seen.size();
+        child.read_until("\x01", 2000ms);
+        EXPECT_EQ(child.seen.find("[0n", ended), std::string::npos) << "a late answer reached the shell after the end";
     }
     {
         TempDirectory directory;
@@ -979,7 +1002,7 @@ TEST(RealTerminal, OnADelayedLineNoAnswerReachesTheShellAfterTheEndOrASuspend) {
         // A new page, its request out, and at once the suspend key.
         child.type("Night Owl\r");
         ASSERT_TRUE(child.read_until("NODE-ID prompt"));
-        child.type("\x1a");
+        (void)!::write(child.master, "\x1a", 1);
         const std::size_t stopped = child.seen.size();
         ASSERT_TRUE(child.read_until("shell> ")) << child.seen.substr(stopped);
         settle(child);
