@@ -69,8 +69,9 @@ public:
 
     const char* name() const override { return "card"; }
     int sample_rate() const override { return rate; }
+    // Started again, it plays on from where it stopped.
     bool start() override {
-        started = monotonic_seconds();
+        started = monotonic_seconds() - static_cast<double>(position) / rate;
         return true;
     }
     double buffer_seconds() const override { return static_cast<double>(buffer) / rate; }
@@ -97,7 +98,11 @@ public:
         position -= static_cast<std::int64_t>(count);
         return count;
     }
-    void stop() override {}
+    // Called as the stream stops (it went idle).
+    std::function<void(ClockedCard&)> on_stopped;
+    void stop() override {
+        if (on_stopped) on_stopped(*this);
+    }
     void wait(int wake_fd, double seconds) override {
         pollfd wake{wake_fd, POLLIN, 0};
         ::poll(&wake, 1, static_cast<int>(std::clamp(seconds, 0.0, 0.005) * 1000));
@@ -144,4 +149,34 @@ TEST(SoundOutput, AToneQueuedWhileABlockIsRenderedIsHeardFromItsStart) {
     const auto silent = std::count(frames.begin() + static_cast<std::ptrdiff_t>(from),
                                    frames.begin() + static_cast<std::ptrdiff_t>(from + ClockedCard::rate / 25), 0.0f);
     EXPECT_EQ(silent, 0) << "samples of silence in the tone's first 40 ms";
+}
+
+// A tone the program thread queues just as the idle stream stops (after the
+// stream's last look, before it has told that it no longer runs) starts the
+// stream again and is heard.
+TEST(SoundOutput, AToneQueuedJustAsTheIdleStreamStopsIsHeard) {
+    std::vector<float> frames(10 * ClockedCard::rate);
+    auto owned = std::make_unique<ClockedCard>(frames);
+    ClockedCard& card = *owned;
+    auto sound = open_sound_output_with(std::move(owned), monotonic_ns());
+    std::atomic<std::int64_t> stopped_at{-1};  // where the card stood when the stream stopped
+    card.on_stopped = [&](ClockedCard& c) {
+        if (stopped_at >= 0) return;
+        stopped_at = c.position;
+        // A tone to be heard a fifth of a second from now.
+        const std::int64_t sample = schedule_sample_heard_at(*sound, monotonic_seconds() + 0.2);
+        std::int64_t unit = 0;
+        while (sample_of_unit(ClockedCard::rate, unit) < sample)
+            ++unit;
+        sound_tone_queued(*sound, {unit, 1492, 60});
+    };
+    sound_tone_queued(*sound, {10, 2000, 20});  // starts the stream, which goes idle a while after it
+    const double limit = monotonic_seconds() + 10;
+    while (stopped_at < 0 && monotonic_seconds() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GE(stopped_at, 0) << "the stream never went idle";
+    finish_sound_output(*sound, false);
+    const auto sounding = std::count_if(frames.begin() + static_cast<std::ptrdiff_t>(stopped_at.load()), frames.end(),
+                                        [](float x) { return x != 0.0f; });
+    EXPECT_GT(sounding, ClockedCard::rate / 40) << "frames of the tone played after the stream stopped";
 }

@@ -481,3 +481,34 @@ TEST_P(TerminalWriterInAWindow, RandomChangesShowExactlyWhicheverWayTheCursorGoe
         EXPECT_TRUE(std::regex_search(sent, std::regex(way))) << ::testing::PrintToString(std::string(way));
     }
 }
+
+TEST(TerminalWriter, AKeptUpdateIsSentAgainOnlyFromTheAttributeItWasSentFrom) {
+    // A cell and a run of blanks beside it that flip among a few looks, the
+    // border's way: the same change comes again and again. A run of blanks
+    // erased in its colour leaves the cursor at its start, so the writer can
+    // reach the same screen and cursor with another attribute in effect
+    // than when it sent a kept update from there.
+    const std::uint8_t attributes[] = {make_attribute(7, 0), make_attribute(15, 1), make_attribute(14, 4)};
+    std::mt19937 random(20261226);
+    Screen screen;
+    screen.cursor_visible = false;
+    TerminalWriter writer;
+    writer.erase_in_background = true;
+    VirtualTerminal terminal;
+    terminal.feed(start_sequence() + render_update(writer, screen));
+    for (int frame = 0; frame < 1000; ++frame) {
+        const std::uint8_t attribute = attributes[random() % 3];
+        switch (random() % 3) {
+            case 0: screen.at(5, 10) = Cell{'a', attribute}; break;
+            case 1:
+                for (int c = 11; c <= 14; ++c)
+                    screen.at(5, c) = Cell{' ', attribute};
+                break;
+            default: screen.at(5, 11) = Cell{'b', attribute}; break;
+        }
+        terminal.feed(render_update(writer, screen));
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        expect_same_cells(terminal, screen, writer);
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+}
