@@ -31,6 +31,9 @@ int main() {
     RealHost host(origin_ns, nullptr, sound.get());
     Console console(host);
     const std::int64_t start = console.now();
+    // Where the clock's ticks fall, for whoever holds this program up on purpose.
+    std::printf("clock origin %lld ns\n", static_cast<long long>(origin_ns));
+    std::fflush(stdout);
     const std::vector<ScheduledTone> real = play(console);
     const double seconds = static_cast<double>(console.now() - start) / timer_hz;
     const bool sound_finished = finish_sound_output(*sound, false);

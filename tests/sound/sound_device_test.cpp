@@ -615,6 +615,47 @@ StretchFit fit_stretches(const std::vector<float>& expected, const std::vector<f
 
 char process_state(pid_t pid);
 
+namespace {
+
+// Holds the tune tool still for 60 ms just past chosen tick boundaries of
+// its clock (which it prints as it starts the tune), until it has ended.
+// Returns how many times it held it.
+int hold_at_tick_boundaries(pid_t pid, const std::string& out) {
+    long long origin_ns = -1;
+    const double limit = monotonic_seconds() + 20;
+    while (origin_ns < 0 && monotonic_seconds() < limit) {
+        std::ifstream file(out);
+        std::string word;
+        while (file >> word)
+            if (word == "origin") file >> origin_ns;
+        if (origin_ns < 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (origin_ns < 0) return 0;
+    const double origin = static_cast<double>(origin_ns) / 1e9;
+    const double begun = monotonic_seconds();  // the tune's start, to within the file's polling
+    std::vector<double> into = {12.3, 36.3};
+    for (double t = 5; t < 60; t += 5)
+        into.push_back(t);
+    std::sort(into.begin(), into.end());
+    int held = 0;
+    for (const double t : into) {
+        // The first boundary at or after that moment, and half a millisecond.
+        const double ticks = std::ceil((begun + t - origin) * ticks_per_second);
+        const double at = origin + ticks / ticks_per_second + 0.0005;
+        timespec when{static_cast<time_t>(at), static_cast<long>((at - std::floor(at)) * 1e9)};
+        ::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &when, nullptr);
+        const char state = process_state(pid);
+        if (state == 'Z' || state == '?') break;
+        ::kill(pid, SIGSTOP);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        ::kill(pid, SIGCONT);
+        ++held;
+    }
+    return held;
+}
+
+}  // namespace
+
 TEST(SoundDevices, TheWholeTuneIsHeardAsScheduledOnSinksThatRewindAndSinksThatDoNot) {
     if (!on_path("pulseaudio")) GTEST_SKIP() << "no pulseaudio on this machine (tools/install-deps installs it)";
     // The tune as the program plays it (the real console and clock, through
@@ -628,14 +669,23 @@ TEST(SoundDevices, TheWholeTuneIsHeardAsScheduledOnSinksThatRewindAndSinksThatDo
     ASSERT_GT(schedule.tones.size(), 500u);
     const std::vector<float> tune = render_expected(schedule.tones, sink_rate);
     const double unit_ms = 1000.0 * cycles_per_unit / timer_hz;
+    // The program held still, as a busy machine may: for 30 ms every second
+    // at whatever point of its ticks that falls; or for 60 ms just past the
+    // tick boundaries where late wake-ups once broke the tune (12.3 s and
+    // 36.3 s in, after a rest) and every 5 s besides.
+    enum class Held { no, every_second, at_boundaries };
     struct Kind {
         const char* name;
         const char* options;
-        bool held_still;  // the program stopped for 30 ms every second, as a machine may
+        Held held;
     };
-    const Kind kinds[] = {{"a sink that rewinds", "", false},
-                          {"a sink that cannot rewind", "norewinds=1", false},
-                          {"a sink that rewinds, the program held still 30 ms a second", "", true}};
+    const Kind kinds[] = {
+        {"a sink that rewinds", "", Held::no},
+        {"a sink that cannot rewind", "norewinds=1", Held::no},
+        {"a sink that rewinds, the program held still 30 ms a second", "", Held::every_second},
+        {"a sink that cannot rewind, the program held still 30 ms a second", "norewinds=1", Held::every_second},
+        {"a sink that rewinds, the program held at tick boundaries", "", Held::at_boundaries},
+        {"a sink that cannot rewind, the program held at tick boundaries", "norewinds=1", Held::at_boundaries}};
     std::vector<std::unique_ptr<PrivateSoundServer>> program_servers, plain_servers;
     for (const Kind& kind : kinds) {
         program_servers.push_back(std::make_unique<PrivateSoundServer>(sink_rate, kind.options));
@@ -648,6 +698,7 @@ TEST(SoundDevices, TheWholeTuneIsHeardAsScheduledOnSinksThatRewindAndSinksThatDo
         std::vector<pid_t> programs;
         std::vector<std::thread> plain, holders;
         std::atomic<int> plain_failures{0};
+        std::atomic<int> boundary_holds{0};
         for (std::size_t k = 0; k < std::size(kinds); ++k) {
             const std::string& dir = program_servers[k]->dir();
             programs.push_back(spawn({DODOVEZE_TUNE_TOOL}, {{"PULSE_SERVER", program_servers[k]->server()}},
@@ -655,21 +706,27 @@ TEST(SoundDevices, TheWholeTuneIsHeardAsScheduledOnSinksThatRewindAndSinksThatDo
             plain.emplace_back([&, k] {
                 if (!play_plainly(plain_servers[k]->server(), tune, 150)) ++plain_failures;
             });
-            if (!kinds[k].held_still) continue;
-            // Until it has ended (a process not yet waited for keeps its number).
-            holders.emplace_back([pid = programs.back()] {
-                for (;;) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(970));
-                    const char state = process_state(pid);
-                    if (state == 'Z' || state == '?') return;
-                    ::kill(pid, SIGSTOP);
-                    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-                    ::kill(pid, SIGCONT);
-                }
-            });
+            if (kinds[k].held == Held::every_second) {
+                // Until it has ended (a process not yet waited for keeps its number).
+                holders.emplace_back([pid = programs.back()] {
+                    for (;;) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(970));
+                        const char state = process_state(pid);
+                        if (state == 'Z' || state == '?') return;
+                        ::kill(pid, SIGSTOP);
+                        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                        ::kill(pid, SIGCONT);
+                    }
+                });
+            } else if (kinds[k].held == Held::at_boundaries) {
+                holders.emplace_back([&, pid = programs.back(), out = dir + "/tune.out"] {
+                    boundary_holds += hold_at_tick_boundaries(pid, out);
+                });
+            }
         }
         for (std::thread& t : holders)
             t.join();
+        EXPECT_GE(boundary_holds.load(), 2 * 12) << "the programs held at tick boundaries";
         for (const pid_t pid : programs) {
             int status = -1;
             ASSERT_EQ(::waitpid(pid, &status, 0), pid);
