@@ -90,6 +90,16 @@ std::string_view glyph_utf8(unsigned code) { return glyphs[code & 0xFF]; }
 
 std::string_view ascii_stand_in(unsigned code) { return std::string_view(&ascii_stand_ins[code & 0xFF], 1); }
 
+std::string_view cp437_byte(unsigned code) {
+    static constexpr std::array<char, 256> bytes = [] {
+        std::array<char, 256> all{};
+        for (std::size_t c = 0; c < all.size(); ++c)
+            all[c] = c < 0x20 || c == 0x7F ? ascii_stand_ins[c] : static_cast<char>(c);
+        return all;
+    }();
+    return std::string_view(&bytes[code & 0xFF], 1);
+}
+
 int cp437_from_utf8(std::string_view bytes) { return cp437_from_code_point(decode_utf8(bytes)); }
 
 int cp437_from_code_point(long code_point) {

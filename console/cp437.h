@@ -11,6 +11,10 @@ namespace dodoveze {
 std::string_view glyph_utf8(unsigned code);
 // A plain ASCII character standing in for the glyph of a code.
 std::string_view ascii_stand_in(unsigned code);
+// The byte that shows a code on a terminal that speaks code page 437: the
+// code itself, but for the control codes (0 to 31 and 127), which such a
+// terminal acts on rather than shows: their ASCII stand-ins.
+std::string_view cp437_byte(unsigned code);
 // One complete UTF-8 character as a code 0 to 255, or -1 when it has none.
 int cp437_from_utf8(std::string_view bytes);
 // The same for a Unicode code point.

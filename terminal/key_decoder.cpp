@@ -371,6 +371,12 @@ void decoder_use_locale(KeyDecoder& decoder) {
     }
 }
 
+void decoder_use_cp437(KeyDecoder& decoder) {
+    decoder.utf8 = false;
+    for (unsigned byte = 0x80; byte < 0x100; ++byte)
+        decoder.high_bytes[byte - 0x80] = static_cast<std::uint8_t>(byte);
+}
+
 std::int64_t decoder_deadline(const KeyDecoder& d) {
     if (d.state == KeyDecoder::State::ground) return -1;
     const std::int64_t key_deadline = d.sequence_ms + d.escape_delay_ms;

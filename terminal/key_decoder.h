@@ -67,6 +67,9 @@ inline void decoder_resume(KeyDecoder& decoder, std::int64_t now_ms) {
 // Makes the decoder read the bytes of the locale's character set (the
 // current LC_CTYPE), unless it is UTF-8.
 void decoder_use_locale(KeyDecoder& decoder);
+// Makes it read each byte from 128 up as that code of code page 437, as a
+// terminal of the PC-ANSI family sends its keys.
+void decoder_use_cp437(KeyDecoder& decoder);
 // The moment decoder_timeout has something to do, or -1.
 std::int64_t decoder_deadline(const KeyDecoder& decoder);
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/ioctl.h>
@@ -450,10 +451,18 @@ void read_environment(Terminal& terminal, const char* term, const TerminalDescri
         color_mode_from_environment(term, std::getenv("COLORTERM"), std::getenv("NO_COLOR"), description.colors);
     terminal.writer.erase_in_background = description.erases_in_background;
     terminal.writer.own_cursor = !description.underlines_in_colour && terminal.writer.colors != ColorMode::none;
-    // A locale without UTF-8: what is shown is plain ASCII, what is typed is
-    // read in the locale's character set.
-    decoder_use_locale(terminal.decoder);
-    terminal.writer.ascii = !terminal.decoder.utf8;
+    // A PC-ANSI terminal (a BBS terminal) shows CP437 bytes and sends its
+    // keys as CP437, whatever the host's locale, and has the PC's 16 colours
+    // (the bright ones through bold). Elsewhere a locale without UTF-8 is
+    // shown plain ASCII and its keys are read in its character set.
+    const bool pc_ansi = pc_ansi_terminal(term, description.line_drawing_in_cp437);
+    if (pc_ansi && terminal.writer.colors == ColorMode::sixteen) terminal.writer.colors = ColorMode::eight;
+    terminal.writer.charset = charset_from_environment(std::getenv("DODOVEZE_CHARSET"), pc_ansi, nl_langinfo(CODESET));
+    switch (terminal.writer.charset) {
+        case Charset::cp437: decoder_use_cp437(terminal.decoder); break;
+        case Charset::utf8: terminal.decoder.utf8 = true; break;
+        case Charset::ascii: decoder_use_locale(terminal.decoder); break;
+    }
     if (const char* delay = std::getenv("ESCDELAY")) {
         const long ms = std::strtol(delay, nullptr, 10);
         if (ms > 0 && ms < 10000) terminal.decoder.escape_delay_ms = ms;

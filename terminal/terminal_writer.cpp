@@ -30,9 +30,13 @@
 // screen stays.
 #include "terminal/terminal_writer.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <initializer_list>
+#include <string_view>
 
 #include "console/cp437.h"
 
@@ -498,8 +502,33 @@ void writer_forget(TerminalWriter& writer) {
     writer.cursor_visible.reset();
 }
 
+bool pc_ansi_terminal(const char* term, bool line_drawing_in_cp437) {
+    if (line_drawing_in_cp437) return true;
+    if (term == nullptr) return false;
+    const std::string_view name = term;
+    return name == "ansi" || name == "ansi-bbs" || name == "syncterm" || name.starts_with("pcansi") ||
+           name.starts_with("ansi.sys");
+}
+
+Charset charset_from_environment(const char* forced, bool pc_ansi, const char* codeset) {
+    auto is = [](const char* value, std::initializer_list<const char*> names) {
+        return value != nullptr &&
+               std::any_of(names.begin(), names.end(), [&](const char* name) { return strcasecmp(value, name) == 0; });
+    };
+    if (is(forced, {"cp437", "ibm437"})) return Charset::cp437;
+    if (is(forced, {"utf-8", "utf8"})) return Charset::utf8;
+    if (is(forced, {"ascii"})) return Charset::ascii;
+    if (pc_ansi || is(codeset, {"IBM437", "CP437"})) return Charset::cp437;
+    return is(codeset, {"UTF-8", "utf8"}) ? Charset::utf8 : Charset::ascii;
+}
+
 std::string_view glyph_bytes(const TerminalWriter& writer, unsigned code) {
-    return writer.ascii ? ascii_stand_in(code) : glyph_utf8(code);
+    switch (writer.charset) {
+        case Charset::cp437: return cp437_byte(code);
+        case Charset::ascii: return ascii_stand_in(code);
+        case Charset::utf8: break;
+    }
+    return glyph_utf8(code);
 }
 
 std::size_t cursor_move_length(const TerminalWriter& writer, const Screen& screen, int row, int column) {

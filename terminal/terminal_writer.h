@@ -17,6 +17,10 @@ namespace dodoveze {
 // colour theme changes (a theme may draw ANSI black grey); cube88 the same
 // in the 88-colour table; truecolor: the adapter's palette exactly.
 enum class ColorMode { none, eight, sixteen, cube88, cube256, truecolor };
+// What the terminal's glyphs are sent as: UTF-8, the console's own code page
+// 437 bytes (a terminal of the PC-ANSI family, BBS terminals), or plain ASCII
+// stand-ins (a locale without UTF-8).
+enum class Charset { utf8, cp437, ascii };
 
 struct CursorPlace {
     int row;
@@ -66,7 +70,7 @@ struct TerminalWriter {
     int top = 0;  // rows of the window above the console
     int left = 0;  // columns of the window left of it
     int rows_shown = screen_rows;
-    bool ascii = false;  // plain ASCII stand-ins for the glyphs (a locale without UTF-8)
+    Charset charset = Charset::utf8;
     // The terminal's erase fills with the current background: runs of blanks
     // are erased where that is shorter than sending them.
     bool erase_in_background = false;
@@ -91,6 +95,16 @@ struct TerminalWriter {
 
 // colors: what the terminal's description says it has (-1: not known).
 ColorMode color_mode_from_environment(const char* term, const char* colorterm, const char* no_color, int colors = -1);
+// Whether the terminal is of the PC-ANSI family, which shows every byte as
+// its code page 437 glyph: by its type's name (a BBS terminal may have no
+// description installed) or its description's line drawing.
+bool pc_ansi_terminal(const char* term, bool line_drawing_in_cp437);
+// The character set to send: the one `forced` names (cp437, utf-8 or
+// ascii; anything else is not looked at), else CP437 for a PC-ANSI
+// terminal, which is what the terminal shows whatever the host's locale;
+// else the locale's character set (`codeset`): CP437, UTF-8, or anything
+// else as ASCII.
+Charset charset_from_environment(const char* forced, bool pc_ansi, const char* codeset);
 // The bytes that show a code on the terminal.
 std::string_view glyph_bytes(const TerminalWriter& writer, unsigned code);
 std::string select_graphic_rendition(ColorMode colors, Look look);

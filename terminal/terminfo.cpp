@@ -14,6 +14,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dodoveze {
@@ -25,6 +26,7 @@ constexpr int extended_magic = 01036;  // 32-bit numbers
 constexpr int hard_copy_boolean = 7;  // hc
 constexpr int back_colour_erase_boolean = 28;  // bce
 constexpr int cursor_address_string = 10;  // cup
+constexpr int line_drawing_string = 146;  // acsc
 constexpr int colors_number = 13;  // colors
 constexpr int no_color_video_number = 15;  // ncv
 constexpr int underline_attribute_bit = 2;  // of ncv: A_UNDERLINE
@@ -118,22 +120,39 @@ int number_of(const std::string& bytes, int index) {
     return value > 0x7fffffff ? -1 : static_cast<int>(value);
 }
 
-// Whether an entry's terminal places the cursor with ANSI sequences.
-TerminalAbility ability_of(const std::string& bytes) {
+// A string capability of a compiled entry; none when it is not there
+// (absent or cancelled).
+std::optional<std::string_view> string_of(const std::string& bytes, int index) {
     const std::optional<NumbersSection> section = numbers_section(bytes);
     const int numbers = short_at(bytes, 6);
     const int strings = short_at(bytes, 8);
     const int table = short_at(bytes, 10);
-    if (!section || numbers < 0 || strings < 0 || table < 0) return TerminalAbility::unknown;
-    const bool hard_copy = boolean_of(bytes, hard_copy_boolean);
+    if (!section || numbers < 0 || strings <= index || table < 0) return std::nullopt;
     const std::size_t offsets = section->at + static_cast<std::size_t>(numbers) * section->width;
     const std::size_t strings_at = offsets + static_cast<std::size_t>(strings) * 2;
-    if (strings_at + static_cast<std::size_t>(table) > bytes.size()) return TerminalAbility::unknown;
-    if (hard_copy || strings <= cursor_address_string) return TerminalAbility::cannot_address;
-    const int offset = short_at(bytes, offsets + cursor_address_string * 2);
-    if (offset < 0 || offset >= table) return TerminalAbility::cannot_address;
-    const char* cup = bytes.data() + strings_at + static_cast<std::size_t>(offset);
-    return std::strncmp(cup, "\x1b[", 2) == 0 ? TerminalAbility::ansi : TerminalAbility::cannot_address;
+    if (strings_at + static_cast<std::size_t>(table) > bytes.size()) return std::nullopt;
+    const int offset = short_at(bytes, offsets + static_cast<std::size_t>(index) * 2);
+    if (offset < 0 || offset >= table) return std::nullopt;
+    const std::string_view rest(bytes.data() + strings_at + offset, static_cast<std::size_t>(table - offset));
+    return rest.substr(0, rest.find('\0'));
+}
+
+// Whether an entry's terminal places the cursor with ANSI sequences.
+TerminalAbility ability_of(const std::string& bytes) {
+    if (!numbers_section(bytes) || short_at(bytes, 8) < 0) return TerminalAbility::unknown;
+    if (boolean_of(bytes, hard_copy_boolean)) return TerminalAbility::cannot_address;
+    const std::optional<std::string_view> cup = string_of(bytes, cursor_address_string);
+    return cup && cup->substr(0, 2) == "\x1b[" ? TerminalAbility::ansi : TerminalAbility::cannot_address;
+}
+
+// Whether the entry's line drawing sends CP437's horizontal line (0xC4) for
+// the line-drawing set's q, as the PC-ANSI family's descriptions do.
+bool line_drawing_in_cp437(const std::string& bytes) {
+    const std::optional<std::string_view> pairs = string_of(bytes, line_drawing_string);
+    if (!pairs) return false;
+    for (std::size_t at = 0; at + 1 < pairs->size(); at += 2)
+        if ((*pairs)[at] == 'q') return (*pairs)[at + 1] == '\xC4';
+    return false;
 }
 
 }  // namespace
@@ -142,7 +161,7 @@ TerminalDescription terminal_description(const std::string& term) {
     const std::string bytes = entry_of(term);
     const int no_color_video = number_of(bytes, no_color_video_number);
     return {ability_of(bytes), boolean_of(bytes, back_colour_erase_boolean), number_of(bytes, colors_number),
-            no_color_video < 0 || (no_color_video & underline_attribute_bit) == 0};
+            no_color_video < 0 || (no_color_video & underline_attribute_bit) == 0, line_drawing_in_cp437(bytes)};
 }
 
 }  // namespace dodoveze

@@ -21,6 +21,10 @@ struct TerminalDescription {
     // Whether it can show an underline together with colours (ncv lacks
     // the underline bit: the Linux console shows its underline as a colour).
     bool underlines_in_colour = true;
+    // Whether its line drawing (acsc) is code page 437's own bytes: a
+    // terminal of the PC-ANSI family, which shows every byte as its CP437
+    // glyph.
+    bool line_drawing_in_cp437 = false;
 };
 
 // The description of a terminal type, its entry read once.

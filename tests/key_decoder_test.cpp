@@ -228,3 +228,14 @@ TEST(KeyDecoder, InALocaleWithoutUtf8EachHighByteIsACharacterOfItsSet) {
         decoder_feed(decoder, b, 0, out);
     EXPECT_EQ(keys_of(out), (std::vector<Text>{"\x81", ext(72), "z"}));
 }
+
+TEST(KeyDecoder, FromAPcAnsiTerminalEachHighByteIsThatCodeOfCodePage437) {
+    // A BBS terminal sends a typed a-umlaut as 0x84, whatever the host's
+    // locale: a key, not a broken UTF-8 sequence.
+    KeyDecoder decoder;
+    decoder_use_cp437(decoder);
+    std::vector<DecodedKey> out;
+    for (unsigned char b : std::string("\x84\x1b[A\xe1\xc9z"))
+        decoder_feed(decoder, b, 0, out);
+    EXPECT_EQ(keys_of(out), (std::vector<Text>{"\x84", ext(72), "\xe1", "\xc9", "z"}));
+}

@@ -512,3 +512,62 @@ TEST(TerminalWriter, AKeptUpdateIsSentAgainOnlyFromTheAttributeItWasSentFrom) {
         if (::testing::Test::HasFatalFailure()) return;
     }
 }
+
+TEST(TerminalWriter, APcAnsiTerminalGetsTheConsolesOwnBytes) {
+    // Which terminals are of the PC-ANSI family: by their descriptions'
+    // line drawing, or by name where none may be installed.
+    for (const char* term : {"ansi", "pcansi", "pcansi-25", "ansi.sys"}) {
+        const TerminalDescription description = terminal_description(term);
+        if (description.ability == TerminalAbility::unknown) {
+            ADD_FAILURE() << term << " has no description here (tools/install-deps installs ncurses-term)";
+            continue;
+        }
+        EXPECT_TRUE(description.line_drawing_in_cp437) << term;
+    }
+    for (const char* term : {"xterm", "xterm-256color", "linux", "screen", "vt100"})
+        EXPECT_FALSE(terminal_description(term).line_drawing_in_cp437) << term;
+    EXPECT_TRUE(pc_ansi_terminal("syncterm", false));
+    EXPECT_TRUE(pc_ansi_terminal("ansi-bbs", false));
+    EXPECT_FALSE(pc_ansi_terminal("xterm", false));
+    EXPECT_FALSE(pc_ansi_terminal(nullptr, false));
+    // The character set: a forced one, else the terminal's, else the locale's.
+    struct Case {
+        const char* forced;
+        bool pc_ansi;
+        const char* codeset;
+        Charset charset;
+    };
+    const Case cases[] = {
+        {nullptr, true, "UTF-8", Charset::cp437},  // the terminal, not the host, shows the glyphs
+        {nullptr, true, "ANSI_X3.4-1968", Charset::cp437},
+        {nullptr, false, "UTF-8", Charset::utf8},
+        {nullptr, false, "ANSI_X3.4-1968", Charset::ascii},
+        {nullptr, false, "IBM437", Charset::cp437},
+        {nullptr, false, "ISO-8859-1", Charset::ascii},
+        {"utf-8", true, "ANSI_X3.4-1968", Charset::utf8},
+        {"UTF8", true, "ANSI_X3.4-1968", Charset::utf8},
+        {"ascii", true, "UTF-8", Charset::ascii},
+        {"CP437", false, "UTF-8", Charset::cp437},
+        {"klingon", true, "UTF-8", Charset::cp437},  // not a set: not looked at
+        {"", false, "UTF-8", Charset::utf8},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(charset_from_environment(c.forced, c.pc_ansi, c.codeset), c.charset)
+            << (c.forced ? c.forced : "-") << " " << c.pc_ansi << " " << c.codeset;
+    }
+    // A box's corner, a line, a shade, an accented letter: one byte each, the
+    // console's own; a control code as its stand-in, never sent as itself.
+    Screen screen;
+    screen.cursor_visible = false;
+    const std::uint8_t codes[] = {0xC9, 0xCD, 0xBB, 0xB0, 0x84, 'A', 0x01, 0x1B};
+    for (std::size_t i = 0; i < std::size(codes); ++i)
+        screen.at(3, 5 + static_cast<int>(i)) = Cell{codes[i], make_attribute(14, 1)};
+    TerminalWriter writer;
+    writer.charset = Charset::cp437;
+    const std::string bytes = render_update(writer, screen);
+    EXPECT_NE(bytes.find("\xC9\xCD\xBB\xB0\x84"
+                         "Ao"),
+              std::string::npos);
+    EXPECT_EQ(bytes.find('\x01'), std::string::npos);
+    EXPECT_EQ(bytes.find("\xE2"), std::string::npos) << "no UTF-8";
+}
