@@ -241,8 +241,12 @@ public:
         attr.maxlength = static_cast<std::uint32_t>(-1);
         attr.fragsize = static_cast<std::uint32_t>(rate_ / 200 * sizeof(float));
         int error = 0;
-        recorder_ = pa_simple_new(server_.c_str(), "dodoveze tests", PA_STREAM_RECORD, "rec.monitor", "monitor", &spec,
-                                  nullptr, &attr, &error);
+        // A server just up may not take a client yet.
+        for (int attempt = 0; attempt < 20 && recorder_ == nullptr && running(); ++attempt) {
+            if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            recorder_ = pa_simple_new(server_.c_str(), "dodoveze tests", PA_STREAM_RECORD, "rec.monitor", "monitor",
+                                      &spec, nullptr, &attr, &error);
+        }
         if (recorder_ == nullptr) return false;
         samples_.clear();
         starts_.clear();
@@ -317,8 +321,9 @@ private:
                           " " + sink_options_},
                      {{"HOME", dir_}, {"XDG_RUNTIME_DIR", dir_}, {"PULSE_SERVER", ""}}, dir_ + "/server.out",
                      dir_ + "/server.err");
+        // On a busy machine a server takes seconds to come up.
         struct stat st {};
-        for (int i = 0; i < 500 && ::stat((dir_ + "/socket").c_str(), &st) != 0; ++i) {
+        for (int i = 0; i < 2000 && ::stat((dir_ + "/socket").c_str(), &st) != 0 && running(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
@@ -617,9 +622,13 @@ char process_state(pid_t pid);
 
 namespace {
 
+// How many times hold_at_tick_boundaries holds a whole tune.
+constexpr int boundary_holds_per_tune = 11;
+
 // Holds the tune tool still for 60 ms just past chosen tick boundaries of
-// its clock (which it prints as it starts the tune), until it has ended.
-// Returns how many times it held it.
+// its clock (which it prints as it starts the tune): 12.3 s and 36.3 s in,
+// and every 5 s, all before the tune's end at 48.7 s. Returns how many
+// times it held it.
 int hold_at_tick_boundaries(pid_t pid, const std::string& out) {
     long long origin_ns = -1;
     const double limit = monotonic_seconds() + 20;
@@ -634,7 +643,7 @@ int hold_at_tick_boundaries(pid_t pid, const std::string& out) {
     const double origin = static_cast<double>(origin_ns) / 1e9;
     const double begun = monotonic_seconds();  // the tune's start, to within the file's polling
     std::vector<double> into = {12.3, 36.3};
-    for (double t = 5; t < 60; t += 5)
+    for (double t = 5; t < 48; t += 5)
         into.push_back(t);
     std::sort(into.begin(), into.end());
     int held = 0;
@@ -726,7 +735,7 @@ TEST(SoundDevices, TheWholeTuneIsHeardAsScheduledOnSinksThatRewindAndSinksThatDo
         }
         for (std::thread& t : holders)
             t.join();
-        EXPECT_GE(boundary_holds.load(), 2 * 12) << "the programs held at tick boundaries";
+        EXPECT_EQ(boundary_holds.load(), 2 * boundary_holds_per_tune) << "the programs held at tick boundaries";
         for (const pid_t pid : programs) {
             int status = -1;
             ASSERT_EQ(::waitpid(pid, &status, 0), pid);
@@ -1078,6 +1087,66 @@ struct SilentServer {
     std::vector<int> accepted;
     std::thread thread;
 };
+
+TEST(SoundDevices, OnAClockedCardTheWholeTuneKeepsItsPlacesWithTheProgramHeldAtTickBoundaries) {
+    // The tune as the program plays it (the tune tool) on ALSA's default
+    // device, a card played by the clock behind plug, no server anywhere;
+    // the program held still 60 ms just past the tick boundaries where late
+    // wake-ups once broke the tune, after its rests. Beside it aplay, holding
+    // as much (150 ms), plays the reference rendering through a card of its
+    // own in the same moment; the machine is busy all the while.
+    constexpr int rate = 48000;
+    const std::string dir = temporary_directory();
+    const ProbeRun schedule = run_probe(dir, {"schedule", "60"}, {});
+    ASSERT_GT(schedule.tones.size(), 500u);
+    const std::vector<float> tune = render_expected(schedule.tones, rate);
+    const double unit_ms = 1000.0 * cycles_per_unit / timer_hz;
+    auto config_for = [&](const std::string& name) {
+        const std::string config = dir + "/" + name + ".conf";
+        std::ofstream(config) << "pcm_type.dodoveze_clock { lib \"" DODOVEZE_CLOCKED_ALSA_DEVICE "\" }\n"
+                              << "pcm.!default { type plug slave.pcm { type dodoveze_clock file \"" << dir << "/"
+                              << name << ".raw\" } }\n";
+        return config;
+    };
+    std::ofstream(dir + "/tune.raw", std::ios::binary)
+        .write(reinterpret_cast<const char*>(tune.data()), static_cast<std::streamsize>(tune.size() * sizeof(float)));
+    int reference_status = -1;
+    int holds = 0;
+    {
+        const BusyMachine busy;
+        const pid_t reference = on_path("aplay") ? spawn({"aplay", "-q", "-t", "raw", "-f", "FLOAT_LE", "-r", "48000",
+                                                          "-c", "1", "--buffer-time=150000", dir + "/tune.raw"},
+                                                         {{"ALSA_CONFIG_PATH", config_for("reference")}},
+                                                         dir + "/aplay.out", dir + "/aplay.err")
+                                                 : -1;
+        const pid_t program =
+            spawn({DODOVEZE_TUNE_TOOL},
+                  {{"PULSE_SERVER", "unix:" + dir + "/nowhere"}, {"ALSA_CONFIG_PATH", config_for("heard")}},
+                  dir + "/tune.out", dir + "/tune.err");
+        ASSERT_GT(program, 0);
+        holds = hold_at_tick_boundaries(program, dir + "/tune.out");
+        int status = -1;
+        ASSERT_EQ(::waitpid(program, &status, 0), program);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << read_file(dir + "/tune.err");
+        if (reference > 0) ::waitpid(reference, &reference_status, 0);
+    }
+    EXPECT_EQ(holds, boundary_holds_per_tune) << "the program held at tick boundaries";
+    const StretchFit program = fit_stretches(tune, read_samples(dir + "/heard.raw"), rate, unit_ms);
+    if (reference_status != 0) {
+        std::printf("figures: the program %s; no reference (%s)\n", (std::ostringstream() << program).str().c_str(),
+                    on_path("aplay") ? read_file(dir + "/aplay.err").c_str() : "no aplay here");
+        remove_tree(dir);
+        GTEST_SKIP() << "no plain player to measure beside (tools/install-deps installs alsa-utils)";
+    }
+    const StretchFit control = fit_stretches(tune, read_samples(dir + "/reference.raw"), rate, unit_ms);
+    remove_tree(dir);
+    std::printf("figures: the program %s; aplay %s\n", (std::ostringstream() << program).str().c_str(),
+                (std::ostringstream() << control).str().c_str());
+    if (!control.exact(unit_ms)) GTEST_SKIP() << "aplay is not exact on this machine now: " << control;
+#ifndef DODOVEZE_SANITIZED
+    EXPECT_TRUE(program.exact(unit_ms)) << program << "; aplay: " << control;
+#endif
+}
 
 TEST(SoundDevices, WithTheSoundLibrariesMissingTheTonesGoOnUnheard) {
     // The libraries hidden, in a mount namespace of the probe's own, behind
