@@ -106,12 +106,14 @@ void pace_sent(OutputPace& pace, std::size_t bytes, bool with_request, std::int6
 void pace_answered(OutputPace& pace, std::int64_t now_ns) {
     pace.answered_once = true;
     pace.answers = true;
+    // Each answer counts for the oldest request out, and one given up when
+    // none is: the count of answers still to come stays right, and a
+    // request is never left waiting on a lost one's account.
     forget_lost(pace, now_ns);
-    if (pace.given_up > 0) {
-        --pace.given_up;  // the answer to a request given up
+    if (pace.unanswered == 0) {
+        if (pace.given_up > 0) --pace.given_up;
         return;
     }
-    if (pace.unanswered == 0) return;  // one given up long ago
     const std::int64_t took_ns = now_ns - pace.asked_ns[0];
     const std::size_t bytes = pace.bytes_ahead[0];
     std::copy(pace.asked_ns.begin() + 1, pace.asked_ns.end(), pace.asked_ns.begin());

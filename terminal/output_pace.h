@@ -41,7 +41,7 @@ struct OutputPace {
     bool held = false;  // an update is waiting for an answer
     // Requests given up on a line that answers: on a loaded machine or a line
     // slower than it was their answers may still come, until the moment
-    // given. Answers come in order, so the next ones are theirs.
+    // given; the end of a run and a suspend wait for them too.
     int given_up = 0;
     std::int64_t given_up_until_ns = -1;
     bool loses_answers = false;  // one given up never came: those given up later are not looked for

@@ -114,14 +114,18 @@ TEST(OutputPace, ARequestLostAfterAnswersIsGivenUpAndTheNextUpdateAsksAgain) {
     pace_give_up_late(pace, deadline);
     EXPECT_TRUE(pace_may_send(pace, false));
     EXPECT_TRUE(pace_wants_request(pace, 232)) << "the terminal answered before: it is asked again";
-    // Its answer may yet come (a loaded machine): it is looked for a while,
-    // and taken for the request given up, not for the next one.
+    // Its answer may yet come (a loaded machine): it is looked for a while.
     EXPECT_TRUE(pace_awaits_answers(pace, deadline + 900 * ms)) << "the end and a suspend still wait for it";
     EXPECT_GE(pace_answers_due_until(pace), deadline + 900 * ms) << "its pieces are still read as an answer";
+    // The next request goes, and two answers come: the late one and the
+    // next one's. Nothing more is awaited, and nothing waits meanwhile.
     pace_sent(pace, 240, true, deadline + 10 * ms);
     pace_answered(pace, deadline + 20 * ms);
-    EXPECT_EQ(pace.unanswered, 1) << "the late answer was the lost request's";
-    EXPECT_EQ(pace.quickest_few_ns, 5 * ms) << "and measured no 10 ms round trip";
+    EXPECT_TRUE(pace_may_send(pace, false)) << "an update never waits on a lost request's account";
+    EXPECT_TRUE(pace_awaits_answers(pace, deadline + 30 * ms)) << "one more answer is still to come";
+    pace_answered(pace, deadline + 40 * ms);
+    EXPECT_FALSE(pace_awaits_answers(pace, deadline + 50 * ms));
+    pace_sent(pace, 240, true, deadline + 60 * ms);
     // Requests still out when the terminal goes to the shell (Ctrl+Z) are
     // looked for when it is taken back, where the pace starts anew.
     const OutputPace resumed = pace_resumed(pace, deadline + 100 * ms);
