@@ -114,6 +114,10 @@ void pace_answered(OutputPace& pace, std::int64_t now_ns) {
         if (pace.given_up > 0) --pace.given_up;
         return;
     }
+    // Taken for this request, the answer may have been a given-up one's:
+    // then this one's own is still to come, and is looked for as long.
+    if (pace.given_up > 0)
+        pace.given_up_until_ns = std::max(pace.given_up_until_ns, pace_deadline(pace) + late_answer_ns);
     const std::int64_t took_ns = now_ns - pace.asked_ns[0];
     const std::size_t bytes = pace.bytes_ahead[0];
     std::copy(pace.asked_ns.begin() + 1, pace.asked_ns.end(), pace.asked_ns.begin());

@@ -123,6 +123,8 @@ TEST(OutputPace, ARequestLostAfterAnswersIsGivenUpAndTheNextUpdateAsksAgain) {
     pace_answered(pace, deadline + 20 * ms);
     EXPECT_TRUE(pace_may_send(pace, false)) << "an update never waits on a lost request's account";
     EXPECT_TRUE(pace_awaits_answers(pace, deadline + 30 * ms)) << "one more answer is still to come";
+    EXPECT_TRUE(pace_awaits_answers(pace, deadline + 1500 * ms))
+        << "the late one may have been the lost one's: the next request's is looked for as long as it would be";
     pace_answered(pace, deadline + 40 * ms);
     EXPECT_FALSE(pace_awaits_answers(pace, deadline + 50 * ms));
     pace_sent(pace, 240, true, deadline + 60 * ms);
