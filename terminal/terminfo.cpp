@@ -120,35 +120,52 @@ int number_of(const std::string& bytes, int index) {
     return value > 0x7fffffff ? -1 : static_cast<int>(value);
 }
 
-// A string capability of a compiled entry; none when it is not there
-// (absent or cancelled).
-std::optional<std::string_view> string_of(const std::string& bytes, int index) {
+// Where an entry's string offsets and their table are; none for an entry
+// that is not whole.
+struct StringsSection {
+    std::size_t offsets = 0;  // the offsets, two bytes each
+    int count = 0;
+    std::size_t table = 0;  // the strings themselves
+    int table_size = 0;
+};
+std::optional<StringsSection> strings_section(const std::string& bytes) {
     const std::optional<NumbersSection> section = numbers_section(bytes);
     const int numbers = short_at(bytes, 6);
     const int strings = short_at(bytes, 8);
     const int table = short_at(bytes, 10);
-    if (!section || numbers < 0 || strings <= index || table < 0) return std::nullopt;
+    if (!section || numbers < 0 || strings < 0 || table < 0) return std::nullopt;
     const std::size_t offsets = section->at + static_cast<std::size_t>(numbers) * section->width;
     const std::size_t strings_at = offsets + static_cast<std::size_t>(strings) * 2;
     if (strings_at + static_cast<std::size_t>(table) > bytes.size()) return std::nullopt;
-    const int offset = short_at(bytes, offsets + static_cast<std::size_t>(index) * 2);
-    if (offset < 0 || offset >= table) return std::nullopt;
-    const std::string_view rest(bytes.data() + strings_at + offset, static_cast<std::size_t>(table - offset));
+    return StringsSection{offsets, strings, strings_at, table};
+}
+
+// A string capability of a compiled entry; none when it is not there
+// (absent or cancelled).
+std::optional<std::string_view> string_of(const std::string& bytes, const StringsSection& section, int index) {
+    if (section.count <= index) return std::nullopt;
+    const int offset = short_at(bytes, section.offsets + static_cast<std::size_t>(index) * 2);
+    if (offset < 0 || offset >= section.table_size) return std::nullopt;
+    const std::string_view rest(bytes.data() + section.table + offset,
+                                static_cast<std::size_t>(section.table_size - offset));
     return rest.substr(0, rest.find('\0'));
 }
 
 // Whether an entry's terminal places the cursor with ANSI sequences.
 TerminalAbility ability_of(const std::string& bytes) {
-    if (!numbers_section(bytes) || short_at(bytes, 8) < 0) return TerminalAbility::unknown;
+    const std::optional<StringsSection> section = strings_section(bytes);
+    if (!section) return TerminalAbility::unknown;
     if (boolean_of(bytes, hard_copy_boolean)) return TerminalAbility::cannot_address;
-    const std::optional<std::string_view> cup = string_of(bytes, cursor_address_string);
+    const std::optional<std::string_view> cup = string_of(bytes, *section, cursor_address_string);
     return cup && cup->substr(0, 2) == "\x1b[" ? TerminalAbility::ansi : TerminalAbility::cannot_address;
 }
 
 // Whether the entry's line drawing sends CP437's horizontal line (0xC4) for
 // the line-drawing set's q, as the PC-ANSI family's descriptions do.
 bool line_drawing_in_cp437(const std::string& bytes) {
-    const std::optional<std::string_view> pairs = string_of(bytes, line_drawing_string);
+    const std::optional<StringsSection> section = strings_section(bytes);
+    const std::optional<std::string_view> pairs =
+        section ? string_of(bytes, *section, line_drawing_string) : std::nullopt;
     if (!pairs) return false;
     for (std::size_t at = 0; at + 1 < pairs->size(); at += 2)
         if ((*pairs)[at] == 'q') return (*pairs)[at + 1] == '\xC4';

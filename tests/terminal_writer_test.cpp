@@ -2,6 +2,8 @@
 // resulting cells compared with the model: the effect matters, not the bytes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <random>
 #include <regex>
 #include <vterm.h>
@@ -570,4 +572,31 @@ TEST(TerminalWriter, APcAnsiTerminalGetsTheConsolesOwnBytes) {
               std::string::npos);
     EXPECT_EQ(bytes.find('\x01'), std::string::npos);
     EXPECT_EQ(bytes.find("\xE2"), std::string::npos) << "no UTF-8";
+}
+
+TEST(TerminalWriter, ADescriptionCutShortIsNoDescription) {
+    // An entry file cut off inside its strings says nothing of the terminal
+    // (taken to speak ANSI, as a type with no description is), rather than
+    // that it cannot place the cursor.
+    std::string bytes;
+    for (const char* place : {"/lib/terminfo/x/xterm", "/usr/share/terminfo/x/xterm"}) {
+        std::ifstream whole(place, std::ios::binary);
+        if (whole) bytes.assign(std::istreambuf_iterator<char>(whole), std::istreambuf_iterator<char>());
+        if (!bytes.empty()) break;
+    }
+    ASSERT_GT(bytes.size(), 1000u) << "no xterm description here (tools/install-deps installs ncurses-term)";
+    dodoveze::testing::TempDirectory directory;
+    ::mkdir((directory.path + "/c").c_str(), 0755);
+    std::ofstream(directory.path + "/c/cut", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    std::ofstream(directory.path + "/c/complete", std::ios::binary) << bytes;
+    const char* before = std::getenv("TERMINFO");
+    const std::string kept = before ? before : "";
+    ::setenv("TERMINFO", directory.path.c_str(), 1);
+    EXPECT_EQ(terminal_description("cut").ability, TerminalAbility::unknown);
+    EXPECT_EQ(terminal_description("complete").ability, TerminalAbility::ansi);
+    if (before) {
+        ::setenv("TERMINFO", kept.c_str(), 1);
+    } else {
+        ::unsetenv("TERMINFO");
+    }
 }
