@@ -326,12 +326,18 @@ bool wait_for_foreground(Terminal& terminal) {
 // without touching the terminal again.
 void suspend(Terminal& terminal) {
     signal_state.suspend = 0;
-    // From the background (stopped again before the shell gave it back)
-    // reading the terminal would stop us by another signal.
-    if (in_foreground(terminal)) collect_answers(terminal);
-    terminal.write_deadline_ns = monotonic_ns() + ending_grace_ns;
-    give_back(terminal);
-    terminal.write_deadline_ns = -1;
+    if (in_foreground(terminal)) {
+        collect_answers(terminal);
+        terminal.write_deadline_ns = monotonic_ns() + ending_grace_ns;
+        give_back(terminal);
+        terminal.write_deadline_ns = -1;
+    } else {
+        // The shell took the terminal while we were stopped behind its back
+        // (SIGSTOP, or a continue it never sent) and has its own modes on it:
+        // writing there would draw over its prompt, setting the modes would
+        // stop us for it, and fg would then only finish this stop.
+        signal_state.restored = 1;
+    }
     terminal.given_back = true;
     stop_the_process();
     while (!wait_for_foreground(terminal)) {

@@ -1171,34 +1171,52 @@ TEST(RealTerminal, WhileItWaitsForTheDirectorysLockASignalCtrlCOrCtrlZIsActedOn)
 }
 
 TEST(RealTerminal, ContinuedInTheBackgroundItWaitsUntilFg) {
-    Tmux t;
-    start_from_interactive_shell(t);
-    ASSERT_TRUE(t.wait_for_text("PRESS anykey to start")) << t.screen();
-    t.tmux("send-keys Space");
-    ASSERT_TRUE(t.wait_for_text("Y/N:"));
-    t.tmux("send-keys C-z");
-    ASSERT_TRUE(t.wait_for_text("Stopped")) << t.screen();
-    type_command(t, "bg; echo bg-done");
-    ASSERT_TRUE(t.wait_for_text("\nbg-done")) << t.screen();
-    // Running in the background, it neither takes the terminal nor is stopped for trying.
-    const std::string pid = programs_under_shell(t);
-    ASSERT_FALSE(pid.empty());
-    ASSERT_TRUE(t.wait_for([&] {
-        const std::string stat = read_text_file("/proc/" + pid.substr(0, pid.size() - 1) + "/stat");
-        return stat.find(") S ") != std::string::npos;
-    })) << "it waits, asleep";
-    type_command(t, "echo still-the-shell");
-    ASSERT_TRUE(t.wait_for_text("\nstill-the-shell")) << t.screen();
-    EXPECT_EQ(t.screen().find("tty output"), std::string::npos) << t.screen();
-    type_command(t, "fg");
-    ASSERT_TRUE(t.wait_for([&] {
-        const std::string screen = t.screen();
-        return screen.find("Y/N:") != std::string::npos && screen.find("still-the-shell") == std::string::npos;
-    })) << t.screen();
-    t.tmux("send-keys y");
-    ASSERT_TRUE(t.wait_for_text("ALIAS")) << t.screen();
-    t.tmux("send-keys C-c");
-    ASSERT_TRUE(t.wait_for([&] { return programs_under_shell(t).empty(); }));
+    // Stopped by its own suspend or by a stop it never sees (SIGSTOP), then
+    // continued with bg; stopped again there, it goes on waiting, stopped,
+    // touching nothing: one fg brings it back.
+    struct Case {
+        bool by_sigstop;
+        bool stopped_again_in_background;
+    };
+    for (const Case c : {Case{false, false}, Case{false, true}, Case{true, true}}) {
+        Tmux t;
+        start_from_interactive_shell(t);
+        ASSERT_TRUE(t.wait_for_text("PRESS anykey to start")) << t.screen();
+        t.tmux("send-keys Space");
+        ASSERT_TRUE(t.wait_for_text("Y/N:"));
+        const std::string listed = programs_under_shell(t);
+        ASSERT_FALSE(listed.empty());
+        const std::string stat = "/proc/" + listed.substr(0, listed.size() - 1) + "/stat";
+        if (c.by_sigstop) {
+            ::kill(std::stoi(listed), SIGSTOP);
+        } else {
+            t.tmux("send-keys C-z");
+        }
+        ASSERT_TRUE(t.wait_for_text("Stopped")) << t.screen();
+        type_command(t, "bg; echo bg-done");
+        ASSERT_TRUE(t.wait_for_text("\nbg-done")) << t.screen();
+        // Running in the background, it neither takes the terminal nor is stopped for trying.
+        ASSERT_TRUE(t.wait_for([&] { return read_text_file(stat).find(") S ") != std::string::npos; }))
+            << "it waits, asleep";
+        if (c.stopped_again_in_background) {
+            type_command(t, "kill -TSTP %1");
+            ASSERT_TRUE(t.wait_for([&] { return read_text_file(stat).find(") T ") != std::string::npos; }));
+        }
+        type_command(t, "echo still-the-shell");
+        ASSERT_TRUE(t.wait_for_text("\nstill-the-shell")) << t.screen();
+        EXPECT_EQ(t.screen().find("tty output"), std::string::npos) << t.screen();
+        type_command(t, "fg");
+        ASSERT_TRUE(t.wait_for([&] {
+            const std::string screen = t.screen();
+            return screen.find("Y/N:") != std::string::npos && screen.find("still-the-shell") == std::string::npos;
+        })) << c.by_sigstop
+            << c.stopped_again_in_background << "\n"
+            << t.screen();
+        t.tmux("send-keys y");
+        ASSERT_TRUE(t.wait_for_text("ALIAS")) << t.screen();
+        t.tmux("send-keys C-c");
+        ASSERT_TRUE(t.wait_for([&] { return programs_under_shell(t).empty(); }));
+    }
 }
 
 // How many times a process's main thread has been switched to or from: a
