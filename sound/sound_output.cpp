@@ -295,6 +295,83 @@ void set_delay_for_device(SoundOutput& sound, const SoundDevice& device, std::op
     sound.delay_seconds = std::max(sound.delay_seconds, least);
 }
 
+// What a stream keeps from one write to the next.
+struct Stream {
+    bool rewriting = false;  // the device can rewrite what it holds
+    std::vector<float> block;
+    std::optional<std::int64_t> next;  // the schedule sample the next block begins with, once known
+    WrittenBlocks blocks;
+    // A device is never fed faster than it can play: one that takes
+    // everything at once (a file, a null device) is paced by the clock.
+    double start = 0;
+    std::int64_t written = 0;
+    int disagreements = 0;  // reports in a row far from the running count
+    bool restarted = false;  // the device ran dry and started again since the count was last set
+    bool sounded = false;
+};
+
+// Writes the next block of `frames`, from the schedule sample the device's
+// word says is heard next (`heard_from`). Started again after running dry,
+// the device plays from the first sample written: only a few milliseconds go
+// first, so that the time spent rendering does not put the rest of the tune
+// late. The frames written; none when the device went away.
+std::optional<std::size_t> write_block(SoundOutput& sound, SoundDevice& device, Stream& stream, std::size_t frames,
+                                       std::optional<double> latency, double heard_from, bool looked, double last_end,
+                                       double now) {
+    std::size_t count = frames;
+    if (latency) {
+        follow_the_device(sound, heard_from, stream.rewriting, stream.sounded, stream.restarted, stream.next,
+                          stream.disagreements, stream.blocks);
+        if (stream.restarted) count = std::min(frames, piece_frames(sound));
+        stream.restarted = false;
+    } else if (!stream.next) {
+        stream.next = schedule_sample_heard_at(sound, now);  // the earliest it can be heard
+    }
+    // Without rewriting (or before the first write) every tone queued so far
+    // is rendered as it is.
+    if (!looked) sound.events_known = sound.written.load(std::memory_order_acquire);
+    render_block(sound, stream.blocks, *stream.next, count, stream.block);
+    if (!device.write(stream.block.data(), count)) return std::nullopt;
+    note_heard(sound, last_end, *stream.next, count, heard_from);
+    *stream.next += static_cast<std::int64_t>(count);
+    stream.sounded =
+        stream.sounded || std::any_of(stream.block.begin(), stream.block.end(), [](float x) { return x != 0.0f; });
+    stream.written += static_cast<std::int64_t>(count);
+    return count;
+}
+
+// What a turn of feeding leaves to do: the device went away, the rest is to
+// go at once, or a wait (briefly when ahead of the clock or waiting for the
+// device's timing, which would wake at once; else until the device asks).
+enum class Fed { lost, again, wait_briefly, wait_for_device };
+
+// One turn: tones queued since are written in where they fall, and the
+// device is given what it asks for, but no more than the clock allows.
+Fed feed_once(SoundOutput& sound, SoundDevice& device, Stream& stream, double now, double last_end) {
+    const auto rate = static_cast<double>(sound.sample_rate);
+    const bool looked = stream.rewriting && stream.next.has_value();
+    if (looked) take_back_for_changes(sound, device, stream.blocks, *stream.next, stream.block);
+    const std::size_t wanted = device.frames_wanted();
+    stream.restarted = device.restarted() || stream.restarted;
+    const auto allowed =
+        static_cast<std::int64_t>((now - stream.start + device.buffer_seconds()) * rate) - stream.written;
+    const std::size_t frames = std::min(wanted, static_cast<std::size_t>(std::max<std::int64_t>(allowed, 0)));
+    // When the next sample written is heard, by the device's word and the
+    // moment it was asked (the thread may be held up after either).
+    const double asked = monotonic_seconds();
+    const std::optional<double> latency = frames > 0 ? device.latency_seconds() : std::nullopt;
+    const double heard_from = asked + latency.value_or(device.buffer_seconds());
+    // A device kept full ahead is first written to once it says when a
+    // sample written is heard: until then it plays silence, losing nothing.
+    if (frames > 0 && (latency || !stream.rewriting)) {
+        const std::optional<std::size_t> count =
+            write_block(sound, device, stream, frames, latency, heard_from, looked, last_end, now);
+        if (!count) return Fed::lost;
+        if (*count < frames) return Fed::again;
+    }
+    return frames < wanted || (frames > 0 && !latency && stream.rewriting) ? Fed::wait_briefly : Fed::wait_for_device;
+}
+
 // Feeds the device while tones come, as it asks; the stream stops after a
 // silence. The device says when the next sample is heard, and the schedule
 // is played a fixed delay late, so a block is rendered from the schedule
@@ -308,25 +385,16 @@ void set_delay_for_device(SoundOutput& sound, const SoundDevice& device, std::op
 // the block it falls in. A device that cannot is given only what is decided,
 // a little ahead of the ear. False when the device went away meanwhile.
 bool stream_tones(SoundOutput& sound, SoundDevice& device) {
-    const auto rate = static_cast<double>(sound.sample_rate);
     const std::optional<double> rewrite = device.rewrite_seconds();
-    const bool rewriting = rewrite.has_value();
     set_delay_for_device(sound, device, rewrite);
-    std::vector<float> block;
-    std::optional<std::int64_t> next;  // the schedule sample the next block begins with, once known
-    WrittenBlocks blocks;
-    // A device is never fed faster than it can play: one that takes
-    // everything at once (a file, a null device) is paced by the clock.
-    const double stream_start = monotonic_seconds();
-    std::int64_t written = 0;
-    int disagreements = 0;  // reports in a row far from the running count
-    bool restarted = false;  // the device ran dry and started again since the count was last set
-    bool sounded = false;
+    Stream stream;
+    stream.rewriting = rewrite.has_value();
+    stream.start = monotonic_seconds();
     double last_heard = 0;
-    double last_end = 0;
     bool lost = false;
     for (;;) {
         drain_wakes(sound);
+        double last_end = 0;
         {
             std::lock_guard lock(sound.mutex);
             if (sound.quitting) break;
@@ -335,54 +403,12 @@ bool stream_tones(SoundOutput& sound, SoundDevice& device) {
         }
         const double now = monotonic_seconds();
         if (now > last_heard + idle_stop_seconds) break;
-        if (device.lost()) {
-            lost = true;
-            break;
-        }
-        const bool looked = rewriting && next.has_value();
-        if (looked) take_back_for_changes(sound, device, blocks, *next, block);
-        // What the device asks for, but no more than the clock allows.
-        const std::size_t wanted = device.frames_wanted();
-        restarted = device.restarted() || restarted;
-        const auto allowed = static_cast<std::int64_t>((now - stream_start + device.buffer_seconds()) * rate) - written;
-        const std::size_t frames = std::min(wanted, static_cast<std::size_t>(std::max<std::int64_t>(allowed, 0)));
-        // When the next sample written is heard, by the device's word and
-        // the moment it was asked (the thread may be held up after either).
-        const double asked = monotonic_seconds();
-        const std::optional<double> latency = frames > 0 ? device.latency_seconds() : std::nullopt;
-        const double heard_from = asked + latency.value_or(device.buffer_seconds());
-        // A device kept full ahead is first written to once it says when a
-        // sample written is heard: until then it plays silence, losing nothing.
-        if (frames > 0 && (latency || !rewriting)) {
-            // Started again after running dry, the device plays from the first
-            // sample written: only a few milliseconds go first, so that the
-            // time spent rendering does not put the rest of the tune late.
-            std::size_t count = frames;
-            if (latency) {
-                follow_the_device(sound, heard_from, rewriting, sounded, restarted, next, disagreements, blocks);
-                if (restarted) count = std::min(frames, piece_frames(sound));
-                restarted = false;
-            } else if (!next) {
-                next = schedule_sample_heard_at(sound, now);  // the earliest it can be heard
-            }
-            // Without rewriting (or before the first write) every tone queued
-            // so far is rendered as it is.
-            if (!looked) sound.events_known = sound.written.load(std::memory_order_acquire);
-            render_block(sound, blocks, *next, count, block);
-            if (!device.write(block.data(), count)) {
-                lost = true;
-                break;
-            }
-            note_heard(sound, last_end, *next, count, heard_from);
-            *next += static_cast<std::int64_t>(count);
-            sounded = sounded || std::any_of(block.begin(), block.end(), [](float x) { return x != 0.0f; });
-            written += static_cast<std::int64_t>(count);
-            if (count < frames) continue;  // the rest at once
-        }
+        const Fed fed = device.lost() ? Fed::lost : feed_once(sound, device, stream, now, last_end);
+        lost = fed == Fed::lost;
+        if (lost) break;
+        if (fed == Fed::again) continue;
         const double until_idle = last_heard + idle_stop_seconds - now;
-        if (frames < wanted || (frames > 0 && !latency && rewriting)) {
-            // Ahead of the clock, or waiting for the device's timing: the
-            // device would wake at once.
+        if (fed == Fed::wait_briefly) {
             wait_for_fd(sound.wake_fd, std::min({until_idle, device.buffer_seconds() / 2, pace_seconds}));
         } else {
             device.wait(sound.wake_fd, until_idle);

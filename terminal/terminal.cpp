@@ -235,7 +235,7 @@ void send_update(Terminal& terminal, const Screen& screen, bool paced) {
     const bool ask = paced && pace_wants_request(terminal.pace, bytes.size());
     if (ask) bytes += status_request;
     if (!send(terminal, bytes)) {
-        writer_forget(terminal.writer);
+        writer_cut_short(terminal.writer);
         return;
     }
     pace_sent(terminal.pace, bytes.size(), ask, monotonic_ns());  // after the write, which may have waited

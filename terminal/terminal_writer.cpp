@@ -129,6 +129,15 @@ int digits(int n) {
 // The length of ESC [ n and a final byte (n left out for 1).
 int csi_length(int count) { return count == 1 ? 3 : 3 + digits(count); }
 
+// Where the terminal's cursor is and which look is current, when known: what
+// a move or a cell's bytes start from.
+struct Pen {
+    std::optional<CursorPlace> cursor;
+    std::optional<Look> attribute;
+};
+
+Pen pen_of(const TerminalWriter& writer) { return {writer.cursor, writer.attribute}; }
+
 // Moving right on the target row from column `from` to `to`: by a cursor
 // move, or by sending the cells in between again where that is shorter and
 // they all take the current attribute.
@@ -137,13 +146,14 @@ struct Forward {
     bool resend = false;
 };
 
-Forward forward(const TerminalWriter& writer, const Screen& screen, int row, int from, int to) {
+Forward forward(const TerminalWriter& writer, const Screen& screen, std::optional<Look> attribute, int row, int from,
+                int to) {
     if (from == to) return {};
     const Forward move{csi_length(to - from), false};
     int length = 0;
     for (int c = from; c < to; ++c) {
         const DrawnCell cell = drawn_cell(writer, screen, row, c);
-        if (cell.look != writer.attribute) return move;
+        if (cell.look != attribute) return move;
         length += static_cast<int>(glyph_bytes(writer, cell.code).size());
         if (length >= move.length) return move;
     }
@@ -160,22 +170,22 @@ struct Move {
     int length = 0;
 };
 
-// The cheapest way from the writer's cursor to (row, column), by the bytes
+// The cheapest way from the pen's cursor to (row, column), by the bytes
 // each way costs: an absolute move; or, from a known row, line feeds or a
 // vertical move (both keep the column) and then a carriage return, a
-// backspace, a horizontal move, an absolute column or cells sent again. Of
-// two ways as long, the first named.
-Move cheapest_move(const TerminalWriter& writer, const Screen& screen, int row, int column) {
+// backspace, a horizontal move, an absolute column or cells sent again (in
+// the pen's attribute). Of two ways as long, the first named.
+Move cheapest_move(const TerminalWriter& writer, const Screen& screen, const Pen& pen, int row, int column) {
     Move best;
     best.length = 4 + digits(row + writer.top) + digits(column + writer.left);
     if (column == 1 && writer.left == 0) {
         best.way = Move::Way::row_start;
         best.length = row + writer.top == 1 ? 3 : 3 + digits(row + writer.top);
     }
-    if (!writer.cursor) return best;  // nowhere known to move from
+    if (!pen.cursor) return best;  // nowhere known to move from
     Move relative;
     relative.way = Move::Way::relative;
-    relative.rows = row - writer.cursor->row;
+    relative.rows = row - pen.cursor->row;
     int vertical = 0;
     if (relative.rows > 0) {
         relative.rows_by_csi = csi_length(relative.rows) < relative.rows;
@@ -190,16 +200,16 @@ Move cheapest_move(const TerminalWriter& writer, const Screen& screen, int row, 
     int across = csi_length(column + writer.left);
     if (writer.left == 0) {
         // A carriage return goes to the window's first column: the console's only when it starts there.
-        const Forward from_line_start = forward(writer, screen, row, 1, column);
+        const Forward from_line_start = forward(writer, screen, pen.attribute, row, 1, column);
         if (1 + from_line_start.length <= across) {
             relative.across = Move::Across::line_start;
             relative.along = from_line_start;
             across = 1 + from_line_start.length;
         }
     }
-    const int from = writer.cursor->column;
+    const int from = pen.cursor->column;
     if (from > 0 && from <= column) {
-        const Forward here = forward(writer, screen, row, from, column);
+        const Forward here = forward(writer, screen, pen.attribute, row, from, column);
         if (here.length < across) {
             relative.across = from == column ? Move::Across::none : Move::Across::forward;
             relative.along = here;
@@ -264,7 +274,7 @@ void send_move(TerminalWriter& writer, const Screen& screen, const Move& move, i
 // cells sent again on the way are shown from then on.
 void move_cursor_to(TerminalWriter& writer, const Screen& screen, int row, int column, std::string& out) {
     if (writer.cursor && writer.cursor->row == row && writer.cursor->column == column) return;
-    send_move(writer, screen, cheapest_move(writer, screen, row, column), row, column, out);
+    send_move(writer, screen, cheapest_move(writer, screen, pen_of(writer), row, column), row, column, out);
     writer.cursor = CursorPlace{row, column};
 }
 
@@ -332,7 +342,7 @@ bool erase_run(TerminalWriter& writer, const Screen& screen, int row, int column
     move_cursor_to(writer, screen, row, column, out);
     if (!writer.attribute || (*writer.attribute & cursor_look) != 0 ||
         background_of(static_cast<std::uint8_t>(*writer.attribute & 0xFF)) != background) {
-        out += select_graphic_rendition(writer.colors, first.look);
+        out += sgr_change(writer.colors, writer.attribute, first.look);
         writer.attribute = first.look;
     }
     const int last = to_row_end ? screen_columns : end;
@@ -392,10 +402,8 @@ void scroll_if_shorter(TerminalWriter& writer, const Screen& screen, std::string
     // A scroll costs about as much as a row of cells: worth it for two rows.
     if (best == 0 || best_rows < already + 2) return;
     const Look black = make_attribute(7, 0);
-    if (writer.attribute != black) {
-        out += select_graphic_rendition(writer.colors, black);
-        writer.attribute = black;
-    }
+    out += sgr_change(writer.colors, writer.attribute, black);
+    writer.attribute = black;
     const int last = writer.top + rows;
     out += "\x1b[" + std::to_string(writer.top + 1) + ";" + std::to_string(last) + "r\x1b[" + std::to_string(last) +
            "H" + std::string(static_cast<std::size_t>(best), '\n') + "\x1b[r";
@@ -435,50 +443,111 @@ ColorMode color_mode_from_environment(const char* term, const char* colorterm, c
     return ColorMode::sixteen;
 }
 
-std::string select_graphic_rendition(ColorMode colors, Look look) {
+namespace {
+
+// A look as the parts of a graphic rendition that set it: the colours'
+// parameters, and the marks turned on or off by one each.
+struct Rendition {
+    std::string foreground;  // empty: none sent (no colours)
+    std::string background;
+    bool bold = false;  // bright text where colours are eight or none
+    bool reverse = false;  // a background that is not black, with no colours
+    bool underline = false;  // the console's cursor drawn on the cell
+    bool blink = false;
+};
+
+// Each of the 16 colours' nearest entries of a colour table, worked out once.
+const std::array<int, 16>& table_entries(ColorMode colors) {
+    auto entries_of = [](int (*nearest)(unsigned)) {
+        std::array<int, 16> entries{};
+        for (int colour = 0; colour < 16; ++colour)
+            entries[static_cast<std::size_t>(colour)] = nearest(palette[colour]);
+        return entries;
+    };
+    static const auto table256 = entries_of(nearest_of_256);
+    static const auto table88 = entries_of(nearest_of_88);
+    return colors == ColorMode::cube88 ? table88 : table256;
+}
+
+Rendition rendition_of(ColorMode colors, Look look) {
     const auto attribute = static_cast<std::uint8_t>(look & 0xFF);
     const int foreground = foreground_of(attribute);
     const int background = background_of(attribute);
     // The console's cursor: an underline in the text colour. It does not
     // blink: a terminal kept busy may stop turning its blinking cells back
     // on (xterm does), and the cursor would be gone.
-    const bool cursor = (look & cursor_look) != 0;
-    const char* marks = cursor ? (blinks(attribute) ? ";4;5" : ";4") : blinks(attribute) ? ";5" : "";
-    if (colors == ColorMode::none) {
-        return std::string("\x1b[0") + (foreground >= 8 ? ";1" : "") + (background != 0 ? ";7" : "") + marks + "m";
-    }
-    std::string sgr = "\x1b[0;";
+    Rendition r;
+    r.underline = (look & cursor_look) != 0;
+    r.blink = blinks(attribute);
     switch (colors) {
-        case ColorMode::none: break;
+        case ColorMode::none:
+            r.bold = foreground >= 8;
+            r.reverse = background != 0;
+            break;
         case ColorMode::truecolor:
-            sgr += "38;2;" + rgb(palette[foreground]) + ";48;2;" + rgb(palette[background]);
+            r.foreground = "38;2;" + rgb(palette[foreground]);
+            r.background = "48;2;" + rgb(palette[background]);
             break;
         case ColorMode::sixteen:
-            sgr += std::to_string((foreground < 8 ? 30 : 90) + ansi_colour(foreground)) + ";" +
-                   std::to_string(40 + ansi_colour(background));
+            r.foreground = std::to_string((foreground < 8 ? 30 : 90) + ansi_colour(foreground));
+            r.background = std::to_string(40 + ansi_colour(background));
             break;
         case ColorMode::cube88:
         case ColorMode::cube256: {
-            // Each of the 16 colours' nearest entries, worked out once per table.
-            auto entries_of = [](int (*nearest)(unsigned)) {
-                std::array<int, 16> entries{};
-                for (int colour = 0; colour < 16; ++colour)
-                    entries[static_cast<std::size_t>(colour)] = nearest(palette[colour]);
-                return entries;
-            };
-            static const auto table256 = entries_of(nearest_of_256);
-            static const auto table88 = entries_of(nearest_of_88);
-            const auto& table = colors == ColorMode::cube88 ? table88 : table256;
-            sgr += "38;5;" + std::to_string(table[static_cast<std::size_t>(foreground)]) + ";48;5;" +
-                   std::to_string(table[static_cast<std::size_t>(background)]);
+            const auto& table = table_entries(colors);
+            r.foreground = "38;5;" + std::to_string(table[static_cast<std::size_t>(foreground)]);
+            r.background = "48;5;" + std::to_string(table[static_cast<std::size_t>(background)]);
             break;
         }
         case ColorMode::eight:
-            sgr += std::string(foreground >= 8 ? "1;" : "") + std::to_string(30 + ansi_colour(foreground)) + ";" +
-                   std::to_string(40 + ansi_colour(background));
+            r.bold = foreground >= 8;
+            r.foreground = std::to_string(30 + ansi_colour(foreground));
+            r.background = std::to_string(40 + ansi_colour(background));
             break;
     }
-    return sgr + marks + "m";
+    return r;
+}
+
+void add_parameter(std::string& sgr, std::string_view parameter) {
+    if (sgr.size() > 2) sgr += ';';
+    sgr += parameter;
+}
+
+}  // namespace
+
+std::string select_graphic_rendition(ColorMode colors, Look look) {
+    const Rendition r = rendition_of(colors, look);
+    std::string sgr = "\x1b[0";
+    if (r.bold) sgr += ";1";
+    if (!r.foreground.empty()) sgr += ";" + r.foreground + ";" + r.background;
+    if (r.reverse) sgr += ";7";
+    if (r.underline) sgr += ";4";
+    if (r.blink) sgr += ";5";
+    return sgr + "m";
+}
+
+std::string sgr_change(ColorMode colors, std::optional<Look> from, Look to) {
+    if (from == to) return {};
+    std::string whole = select_graphic_rendition(colors, to);
+    // Only what changes, where that is shorter. Marks are turned off one by
+    // one (22, 24, 25, 27) only where the terminal has 16 colours or more:
+    // those all know the codes, while one with eight or none may be a PC's
+    // ANSI driver or a VT100, which know only the reset.
+    if (!from) return whole;
+    const Rendition was = rendition_of(colors, *from);
+    const Rendition now = rendition_of(colors, to);
+    const bool turns_off = (was.bold && !now.bold) || (was.reverse && !now.reverse) ||
+                           (was.underline && !now.underline) || (was.blink && !now.blink);
+    if (turns_off && (colors == ColorMode::none || colors == ColorMode::eight)) return whole;
+    std::string sgr = "\x1b[";
+    if (was.bold != now.bold) add_parameter(sgr, now.bold ? "1" : "22");
+    if (was.foreground != now.foreground) add_parameter(sgr, now.foreground);
+    if (was.background != now.background) add_parameter(sgr, now.background);
+    if (was.reverse != now.reverse) add_parameter(sgr, now.reverse ? "7" : "27");
+    if (was.underline != now.underline) add_parameter(sgr, now.underline ? "4" : "24");
+    if (was.blink != now.blink) add_parameter(sgr, now.blink ? "5" : "25");
+    sgr += 'm';
+    return sgr.size() < whole.size() ? sgr : whole;
 }
 
 DrawnCell drawn_cell(const Screen& screen, int row, int column) {
@@ -500,6 +569,11 @@ void writer_forget(TerminalWriter& writer) {
     writer.cursor.reset();
     writer.attribute.reset();
     writer.cursor_visible.reset();
+}
+
+void writer_cut_short(TerminalWriter& writer) {
+    writer_forget(writer);
+    writer.cut_short = true;
 }
 
 bool pc_ansi_terminal(const char* term, bool line_drawing_in_cp437) {
@@ -532,7 +606,7 @@ std::string_view glyph_bytes(const TerminalWriter& writer, unsigned code) {
 }
 
 std::size_t cursor_move_length(const TerminalWriter& writer, const Screen& screen, int row, int column) {
-    return static_cast<std::size_t>(cheapest_move(writer, screen, row, column).length);
+    return static_cast<std::size_t>(cheapest_move(writer, screen, pen_of(writer), row, column).length);
 }
 
 void writer_fit_window(TerminalWriter& writer, int columns, int rows) {
@@ -662,144 +736,205 @@ std::string render_update(TerminalWriter& writer, const Screen& screen) {
 
 namespace {
 
-// Which rows have their changed cells sent right to left: chosen over all
-// rows together, by dynamic programming on where the cursor ends each row and
-// which attribute is then current, by the bytes of the moves, attributes and
-// glyphs; the border's side columns cost less visited against the grain. A
-// row with a stretch of blanks that an erase could take (three or more) goes
-// left to right, as erasing works.
-std::vector<bool> row_directions(TerminalWriter& writer, const Screen& screen, const std::vector<int>& changed,
-                                 bool at_right_edge) {
-    std::vector<bool> reversed(screen_rows + 1, false);
-    if (changed.empty() || changed.size() > 400) return reversed;  // a page's worth goes as it is
-    const bool erasing = writer.erase_in_background && writer.colors != ColorMode::none;
-    struct Node {
-        std::optional<CursorPlace> cursor;
-        std::optional<Look> attribute;
-        std::size_t cost = 0;
-        int parent = -1;
-        bool backwards = false;
-    };
-    std::vector<std::vector<Node>> stages{{Node{writer.cursor, writer.attribute}}};
-    std::vector<int> stage_rows;
-    const std::optional<CursorPlace> cursor_before = writer.cursor;
-    const std::optional<Look> attribute_before = writer.attribute;
-    std::array<int, 0x200> sgr_length{};
-    auto move_length = [&](const Node& from, int row, int column) {
-        if (from.cursor && from.cursor->row == row && from.cursor->column == column) return 0;
-        writer.cursor = from.cursor;
-        writer.attribute = from.attribute;
-        return cheapest_move(writer, screen, row, column).length;
-    };
+// The changed cells of one row: changed[first, end).
+struct RowRun {
+    int row = 0;
+    std::size_t first = 0;
+    std::size_t end = 0;
+};
+
+std::vector<RowRun> row_runs(const std::vector<int>& changed) {
+    std::vector<RowRun> runs;
     for (std::size_t first = 0; first < changed.size();) {
-        const int r = changed[first] / screen_columns + 1;
+        const int row = changed[first] / screen_columns + 1;
         std::size_t end = first;
-        bool may_reverse = true;
-        while (end < changed.size() && changed[end] / screen_columns + 1 == r) {
-            const int c = changed[end] % screen_columns + 1;
-            if (erasing && blank_background(drawn_cell(writer, screen, r, c)) >= 0) {
-                int run = c;
-                while (run < screen_columns && blank_background(drawn_cell(writer, screen, r, run + 1)) >= 0)
-                    ++run;
-                may_reverse = may_reverse && run - c < 2;
-            }
+        while (end < changed.size() && changed[end] / screen_columns + 1 == row)
             ++end;
-        }
-        std::vector<Node> next;
-        const std::vector<Node>& here = stages.back();
-        for (std::size_t n = 0; n < here.size(); ++n) {
-            for (const bool backwards : {false, true}) {
-                if (backwards && (!may_reverse || end - first < 2)) continue;
-                Node node = here[n];
-                node.parent = static_cast<int>(n);
-                node.backwards = backwards;
-                for (std::size_t k = 0; k < end - first; ++k) {
-                    const int c = changed[backwards ? end - 1 - k : first + k] % screen_columns + 1;
-                    const DrawnCell cell = drawn_cell(writer, screen, r, c);
-                    node.cost += static_cast<std::size_t>(move_length(node, r, c));
-                    if (node.attribute != cell.look) {
-                        int& length = sgr_length[cell.look & 0x1FF];
-                        if (length == 0)
-                            length = static_cast<int>(select_graphic_rendition(writer.colors, cell.look).size());
-                        node.cost += static_cast<std::size_t>(length);
-                        node.attribute = cell.look;
-                    }
-                    node.cost += glyph_bytes(writer, cell.code).size();
-                    node.cursor = CursorPlace{r, at_right_edge ? std::min(c + 1, screen_columns) : c + 1};
-                }
-                // Of two ways that leave the terminal alike, the cheaper.
-                auto same = std::find_if(next.begin(), next.end(), [&](const Node& other) {
-                    return other.attribute == node.attribute && other.cursor->row == node.cursor->row &&
-                           other.cursor->column == node.cursor->column;
-                });
-                if (same == next.end()) {
-                    next.push_back(node);
-                } else if (node.cost < same->cost) {
-                    *same = node;
-                }
-            }
-        }
-        stages.push_back(std::move(next));
-        stage_rows.push_back(r);
+        runs.push_back({row, first, end});
         first = end;
     }
-    // The way that ends cheapest, the move to the console's cursor included.
-    const std::vector<Node>& last = stages.back();
+    return runs;
+}
+
+int column_of(int index) { return index % screen_columns + 1; }
+
+// Whether a row's changed cells may go right to left: two or more, and none
+// starting a stretch of blanks that an erase could take (three or more), as
+// erasing goes left to right.
+bool may_reverse(const TerminalWriter& writer, const Screen& screen, const std::vector<int>& changed,
+                 const RowRun& run) {
+    if (run.end - run.first < 2) return false;
+    if (!writer.erase_in_background || writer.colors == ColorMode::none) return true;
+    for (std::size_t k = run.first; k < run.end; ++k) {
+        const int c = column_of(changed[k]);
+        if (blank_background(drawn_cell(writer, screen, run.row, c)) < 0) continue;
+        int end = c;
+        while (end < screen_columns && blank_background(drawn_cell(writer, screen, run.row, end + 1)) >= 0)
+            ++end;
+        if (end - c >= 2) return false;
+    }
+    return true;
+}
+
+// The lengths of the renditions between looks met in one search, each
+// worked out once.
+struct RenditionPrices {
+    ColorMode colors;
+    std::vector<std::pair<std::uint32_t, std::size_t>> known;
+};
+
+std::size_t rendition_price(RenditionPrices& prices, std::optional<Look> from, Look to) {
+    if (from == to) return 0;
+    const std::uint32_t key = static_cast<std::uint32_t>(from ? *from : 0xFFFF) << 16 | to;
+    for (const auto& [k, length] : prices.known) {
+        if (k == key) return length;
+    }
+    prices.known.emplace_back(key, sgr_change(prices.colors, from, to).size());
+    return prices.known.back().second;
+}
+
+std::size_t move_price(const TerminalWriter& writer, const Screen& screen, const Pen& pen, int row, int column) {
+    if (pen.cursor && pen.cursor->row == row && pen.cursor->column == column) return 0;
+    return static_cast<std::size_t>(cheapest_move(writer, screen, pen, row, column).length);
+}
+
+// Where the cursor is left after a cell of `column` is written: with
+// auto-wrap off it stays on the window's last column after writing there
+// (the next character would overwrite it).
+CursorPlace after_writing(int row, int column, bool at_right_edge) {
+    return {row, at_right_edge ? std::min(column + 1, screen_columns) : column + 1};
+}
+
+// One way of sending the rows so far: where it leaves the terminal, what it
+// cost, and the way before it.
+struct Way {
+    Pen pen;
+    std::size_t cost = 0;
+    int parent = -1;
+    bool backwards = false;
+};
+
+// Goes on from `from` through a row's changed cells in one direction, by the
+// bytes of the moves, renditions and glyphs.
+Way through_row(const TerminalWriter& writer, const Screen& screen, const std::vector<int>& changed, const RowRun& run,
+                Way way, bool backwards, bool at_right_edge, RenditionPrices& prices) {
+    way.backwards = backwards;
+    for (std::size_t k = 0; k < run.end - run.first; ++k) {
+        const int c = column_of(changed[backwards ? run.end - 1 - k : run.first + k]);
+        const DrawnCell cell = drawn_cell(writer, screen, run.row, c);
+        way.cost += move_price(writer, screen, way.pen, run.row, c);
+        way.cost += rendition_price(prices, way.pen.attribute, cell.look);
+        way.cost += glyph_bytes(writer, cell.code).size();
+        way.pen = {after_writing(run.row, c, at_right_edge), cell.look};
+    }
+    return way;
+}
+
+// Keeps a way, unless one kept that leaves the terminal alike costs no more.
+void keep_cheaper(std::vector<Way>& ways, const Way& way) {
+    auto same = std::find_if(ways.begin(), ways.end(), [&](const Way& other) {
+        return other.pen.attribute == way.pen.attribute && other.pen.cursor->row == way.pen.cursor->row &&
+               other.pen.cursor->column == way.pen.cursor->column;
+    });
+    if (same == ways.end()) {
+        ways.push_back(way);
+    } else if (way.cost < same->cost) {
+        *same = way;
+    }
+}
+
+// Which rows have their changed cells sent right to left: chosen over all
+// rows together, by dynamic programming on where the cursor ends each row and
+// which attribute is then current; the border's side columns cost less
+// visited against the grain. The move to the console's cursor counts.
+std::vector<bool> row_directions(const TerminalWriter& writer, const Screen& screen, const std::vector<int>& changed,
+                                 const std::vector<RowRun>& runs, bool at_right_edge) {
+    std::vector<bool> reversed(screen_rows + 1, false);
+    if (changed.empty() || changed.size() > 400) return reversed;  // a page's worth goes as it is
+    RenditionPrices prices{writer.colors, {}};
+    std::vector<std::vector<Way>> stages{{Way{pen_of(writer)}}};
+    for (const RowRun& run : runs) {
+        const bool reversible = may_reverse(writer, screen, changed, run);
+        std::vector<Way> next;
+        const std::vector<Way>& here = stages.back();
+        for (std::size_t n = 0; n < here.size(); ++n) {
+            Way from = here[n];
+            from.parent = static_cast<int>(n);
+            keep_cheaper(next, through_row(writer, screen, changed, run, from, false, at_right_edge, prices));
+            if (reversible)
+                keep_cheaper(next, through_row(writer, screen, changed, run, from, true, at_right_edge, prices));
+        }
+        stages.push_back(std::move(next));
+    }
+    const std::vector<Way>& last = stages.back();
     std::size_t best = 0;
     std::size_t best_cost = SIZE_MAX;
     for (std::size_t n = 0; n < last.size(); ++n) {
         std::size_t cost = last[n].cost;
         if (screen.cursor_visible && screen.row <= writer.rows_shown)
-            cost += static_cast<std::size_t>(move_length(last[n], screen.row, screen.column));
+            cost += move_price(writer, screen, last[n].pen, screen.row, screen.column);
         if (cost < best_cost) {
             best = n;
             best_cost = cost;
         }
     }
     for (std::size_t stage = stages.size() - 1; stage > 0; --stage) {
-        const Node& node = stages[stage][best];
-        reversed[static_cast<std::size_t>(stage_rows[stage - 1])] = node.backwards;
-        best = static_cast<std::size_t>(node.parent);
+        const Way& way = stages[stage][best];
+        reversed[static_cast<std::size_t>(runs[stage - 1].row)] = way.backwards;
+        best = static_cast<std::size_t>(way.parent);
     }
-    writer.cursor = cursor_before;
-    writer.attribute = attribute_before;
     return reversed;
 }
 
-std::string encode_update(TerminalWriter& writer, const Screen& screen) {
-    std::string out;
-    bool repaint = !writer.shown_valid;
-    if (repaint && writer.erase_in_background && writer.colors != ColorMode::none) {
-        // The whole window erased in black: from there on, only what is not
-        // a black blank is sent.
-        const Look black = make_attribute(7, 0);
+// Starts a repaint by erasing the window: in black where erase fills with
+// the background, and from there on only what is not a black blank is sent
+// (false); else plainly, or in black where the window is larger than the
+// console (its surround is black, as a monitor's bezel), and every cell is
+// to be sent (true).
+bool start_repaint(TerminalWriter& writer, std::string& out) {
+    // A blank, printed wherever the cursor is before all is erased.
+    if (writer.cut_short) out += ' ';
+    writer.cut_short = false;
+    const Look black = make_attribute(7, 0);
+    writer.cursor.reset();
+    writer.shown_valid = true;
+    if (writer.erase_in_background && writer.colors != ColorMode::none) {
         out += select_graphic_rendition(writer.colors, black) + "\x1b[2J";
         writer.attribute = black;
-        writer.cursor.reset();
         writer.shown.fill(DrawnCell{32, black});
-        writer.shown_valid = true;
-        repaint = false;
+        return false;
     }
-    if (repaint) {
-        if (writer.window_columns > screen_columns || writer.window_rows > writer.rows_shown) {
-            // The window round the console is black, as a monitor's bezel.
-            const std::uint8_t black = make_attribute(7, 0);
-            out += select_graphic_rendition(writer.colors, black) + "\x1b[2J";
-            writer.attribute = black;
-        } else {
-            out += "\x1b[0m\x1b[2J";
-            writer.attribute.reset();
-        }
-        writer.cursor.reset();
-        writer.shown_valid = true;
+    if (writer.window_columns > screen_columns || writer.window_rows > writer.rows_shown) {
+        out += select_graphic_rendition(writer.colors, black) + "\x1b[2J";
+        writer.attribute = black;
+    } else {
+        out += "\x1b[0m\x1b[2J";
+        writer.attribute.reset();
     }
-    if (!repaint && writer.erase_in_background && writer.colors != ColorMode::none)
-        scroll_if_shorter(writer, screen, out);
-    // In a wider window the cursor goes on to the column after the console's
-    // last; only at the window's edge does it stay on the cell written.
-    const bool at_right_edge = writer.left + screen_columns >= writer.window_columns;
+    return true;
+}
+
+// Whether the screen can have moved by whole rows since the last update, the
+// quick way: a scroll pays only where it puts two rows or more right, so at
+// least two rows must look different now (their cells, or the drawn cursor
+// come or gone).
+bool rows_may_have_moved(const TerminalWriter& writer, const Screen& screen, int cursor) {
+    if (!writer.model_valid) return true;
+    int rows = 0;
+    for (int r = 0; r < writer.rows_shown && rows < 2; ++r) {
+        const auto at = static_cast<std::size_t>(r * screen_columns);
+        const bool cursor_here = (cursor >= 0 && cursor / screen_columns == r) ||
+                                 (writer.model_cursor >= 0 && writer.model_cursor / screen_columns == r);
+        rows += (cursor_here && cursor != writer.model_cursor) ||
+                std::memcmp(&screen.cells[at], &writer.model[at], screen_columns * sizeof(Cell)) != 0;
+    }
+    return rows >= 2;
+}
+
+// The cells to send, in screen order: all in a repaint, else those that do
+// not show as they should.
+std::vector<int> changed_cells(const TerminalWriter& writer, const Screen& screen, bool repaint, int cursor) {
     const int cells = writer.rows_shown * screen_columns;
-    const int cursor = drawn_cursor(writer, screen);
     const bool model_known = !repaint && writer.model_valid;
     std::vector<int> changed;
     for (int i = 0; i < cells; ++i) {
@@ -813,46 +948,62 @@ std::string encode_update(TerminalWriter& writer, const Screen& screen) {
             continue;
         }
         if (repaint || !cell_shows_as(writer, writer.shown[static_cast<std::size_t>(i)],
-                                      drawn_cell(writer, screen, i / screen_columns + 1, i % screen_columns + 1)))
+                                      drawn_cell(writer, screen, i / screen_columns + 1, column_of(i))))
             changed.push_back(i);
     }
-    const std::vector<bool> reversed = row_directions(writer, screen, changed, at_right_edge);
-    for (std::size_t first = 0; first < changed.size();) {
-        const int r = changed[first] / screen_columns + 1;
-        std::size_t end = first;
-        while (end < changed.size() && changed[end] / screen_columns + 1 == r)
-            ++end;
-        const bool backwards = reversed[static_cast<std::size_t>(r)];
-        for (std::size_t k = 0; k < end - first; ++k) {
-            const int i = changed[backwards ? end - 1 - k : first + k];
-            const int c = i % screen_columns + 1;
-            const DrawnCell cell = drawn_cell(writer, screen, r, c);
-            // Cells sent again on the way, or erased, may already show.
-            if (!repaint && cell_shows_as(writer, writer.shown[static_cast<std::size_t>(i)], cell)) continue;
-            if (!repaint && !backwards && erase_run(writer, screen, r, c, at_right_edge, out)) continue;
-            move_cursor_to(writer, screen, r, c, out);
-            if (writer.attribute != cell.look) {
-                out += select_graphic_rendition(writer.colors, cell.look);
-                writer.attribute = cell.look;
-            }
-            out += glyph_bytes(writer, cell.code);
-            writer.shown[static_cast<std::size_t>(i)] = cell;
-            // With auto-wrap off the cursor stays on the window's last column
-            // after writing there (the next character would overwrite it).
-            writer.cursor = CursorPlace{r, at_right_edge ? std::min(c + 1, screen_columns) : c + 1};
-        }
-        first = end;
+    return changed;
+}
+
+// Sends a row's changed cells, right to left if `backwards`; going left to
+// right, a run of blanks is erased where that is shorter.
+void send_row(TerminalWriter& writer, const Screen& screen, const std::vector<int>& changed, const RowRun& run,
+              bool backwards, bool repaint, bool at_right_edge, std::string& out) {
+    for (std::size_t k = 0; k < run.end - run.first; ++k) {
+        const int i = changed[backwards ? run.end - 1 - k : run.first + k];
+        const int c = column_of(i);
+        const DrawnCell cell = drawn_cell(writer, screen, run.row, c);
+        // Cells sent again on the way, or erased, may already show.
+        if (!repaint && cell_shows_as(writer, writer.shown[static_cast<std::size_t>(i)], cell)) continue;
+        if (!repaint && !backwards && erase_run(writer, screen, run.row, c, at_right_edge, out)) continue;
+        move_cursor_to(writer, screen, run.row, c, out);
+        out += sgr_change(writer.colors, writer.attribute, cell.look);
+        writer.attribute = cell.look;
+        out += glyph_bytes(writer, cell.code);
+        writer.shown[static_cast<std::size_t>(i)] = cell;
+        writer.cursor = after_writing(run.row, c, at_right_edge);
     }
-    writer.model = screen.cells;
-    writer.model_cursor = cursor;
-    writer.model_valid = true;
-    // The terminal's own cursor waits on the cell where the console's cursor
-    // is, hidden while the console's is drawn there (shown where it is the
-    // console's cursor itself).
+}
+
+// The terminal's own cursor waits on the cell where the console's cursor
+// is, hidden while the console's is drawn there (shown where it is the
+// console's cursor itself).
+void place_cursor(TerminalWriter& writer, const Screen& screen, std::string& out) {
     if (cursor_shown(writer, screen)) move_cursor_to(writer, screen, screen.row, screen.column, out);
     const bool show = own_cursor_shown(writer, screen);
     if (writer.cursor_visible != show) out += show ? "\x1b[?25h" : "\x1b[?25l";
     writer.cursor_visible = show;
+}
+
+std::string encode_update(TerminalWriter& writer, const Screen& screen) {
+    std::string out;
+    const bool repaint = !writer.shown_valid && start_repaint(writer, out);
+    const int cursor = drawn_cursor(writer, screen);
+    if (!repaint && writer.erase_in_background && writer.colors != ColorMode::none &&
+        rows_may_have_moved(writer, screen, cursor))
+        scroll_if_shorter(writer, screen, out);
+    // In a wider window the cursor goes on to the column after the console's
+    // last; only at the window's edge does it stay on the cell written.
+    const bool at_right_edge = writer.left + screen_columns >= writer.window_columns;
+    const std::vector<int> changed = changed_cells(writer, screen, repaint, cursor);
+    const std::vector<RowRun> runs = row_runs(changed);
+    const std::vector<bool> reversed = row_directions(writer, screen, changed, runs, at_right_edge);
+    for (const RowRun& run : runs)
+        send_row(writer, screen, changed, run, reversed[static_cast<std::size_t>(run.row)], repaint, at_right_edge,
+                 out);
+    writer.model = screen.cells;
+    writer.model_cursor = cursor;
+    writer.model_valid = true;
+    place_cursor(writer, screen, out);
     return out;
 }
 

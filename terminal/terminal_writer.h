@@ -91,6 +91,7 @@ struct TerminalWriter {
     // rather than an underline drawn on it: for a terminal that cannot
     // underline in colour (the Linux console shows an underline as a colour).
     bool own_cursor = false;
+    bool cut_short = false;  // the last bytes sent may have stopped inside a glyph
 };
 
 // colors: what the terminal's description says it has (-1: not known).
@@ -107,7 +108,12 @@ bool pc_ansi_terminal(const char* term, bool line_drawing_in_cp437);
 Charset charset_from_environment(const char* forced, bool pc_ansi, const char* codeset);
 // The bytes that show a code on the terminal.
 std::string_view glyph_bytes(const TerminalWriter& writer, unsigned code);
+// The graphic rendition that sets a look whatever was set before.
 std::string select_graphic_rendition(ColorMode colors, Look look);
+// What brings the terminal from look `from` (when known) to `to`: nothing
+// when they are the same, else the shortest of the rendition that sets only
+// what differs and the whole one.
+std::string sgr_change(ColorMode colors, std::optional<Look> from, Look to);
 // How the writer draws a cell of the console (row 1 to 25, column 1 to 80).
 DrawnCell drawn_cell(const Screen& screen, int row, int column);
 // The same for this writer: with the terminal's own cursor, none is drawn.
@@ -130,9 +136,13 @@ std::size_t cursor_move_length(const TerminalWriter& writer, const Screen& scree
 // Places the console in a window of this size (at least 80x24); a change
 // repaints everything at the next update.
 void writer_fit_window(TerminalWriter& writer, int columns, int rows);
-// After bytes that did not all reach the terminal: what it shows is unknown,
-// so the next update repaints every cell and sets attribute and cursor anew.
+// What the terminal shows is unknown (it was out of our hands), so the next
+// update repaints every cell and sets attribute and cursor anew.
 void writer_forget(TerminalWriter& writer);
+// The same after bytes that did not all reach the terminal: the repaint
+// first ends a glyph that may have been cut in two, which some terminals
+// would otherwise join to the next one they are sent.
+void writer_cut_short(TerminalWriter& writer);
 // Auto-wrap off and the terminal's own cursor hidden while the program runs.
 std::string start_sequence();
 // The console's drawn cursor taken off its cell, attributes reset, the

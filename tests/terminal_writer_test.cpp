@@ -329,7 +329,7 @@ TEST(TerminalWriter, AfterAnUpdateCutOffMidwayTheNextOneLeavesTheScreenExact) {
         terminal.feed(first);
         terminal.feed(update.substr(0, cut));
         TerminalWriter after_cut = writer;
-        writer_forget(after_cut);
+        writer_cut_short(after_cut);
         terminal.feed(render_update(after_cut, console.screen));
         expect_same_cells(terminal, console.screen);
     }
