@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 #include <map>
 #include <numeric>
@@ -82,7 +83,11 @@ BENCHMARK(print_text_and_zone_tab);
 // state is the attribute current and where the cursor is.
 std::size_t floor_after(TerminalWriter probe, const Screen& screen) {
     auto glyph = [&](const DrawnCell& cell) { return glyph_bytes(probe, cell.code).size(); };
-    auto sgr = [&](int look) { return select_graphic_rendition(probe.colors, static_cast<Look>(look)).size(); };
+    // The rendition from one look (-1: not known) to another.
+    auto sgr = [&](int from, int look) {
+        const std::optional<Look> was = from < 0 ? std::nullopt : std::optional<Look>(static_cast<Look>(from));
+        return sgr_change(probe.colors, was, static_cast<Look>(look)).size();
+    };
     const bool erasing = probe.erase_in_background && probe.colors != ColorMode::none;
     // Rows from which down every cell is a blank of one background: -1 where not.
     std::array<int, screen_rows + 2> blank_below{};
@@ -135,13 +140,16 @@ std::size_t floor_after(TerminalWriter probe, const Screen& screen) {
             const auto [attribute, row, column] = state;
             const std::size_t move = move_cost(attribute, row, column, r, c);
             relax(states[i + 1], {cell.look, r, std::min(c + 1, screen_columns)},
-                  cost + move + (attribute == cell.look ? 0 : sgr(cell.look)) + glyph(cell));
+                  cost + move + sgr(attribute, cell.look) + glyph(cell));
             if (row == r && column > 0 && column < c) {
                 std::size_t bytes = 0;
                 int current = attribute;
                 for (int k = column; k <= c; ++k) {
                     const DrawnCell between = drawn_cell(screen, r, k);
-                    if (between.look != current) bytes += sgr(current = between.look);
+                    if (between.look != current) {
+                        bytes += sgr(current, between.look);
+                        current = between.look;
+                    }
                     bytes += glyph(between);
                 }
                 relax(states[i + 1], {current, r, std::min(c + 1, screen_columns)}, cost + bytes);
@@ -149,19 +157,21 @@ std::size_t floor_after(TerminalWriter probe, const Screen& screen) {
             if (background < 0) continue;
             const bool keeps = attribute >= 0 && (attribute & cursor_look) == 0 &&
                                background_of(static_cast<std::uint8_t>(attribute & 0xFF)) == background;
-            const int erase_look = keeps ? attribute : cell.look;
-            const std::size_t setup = cost + move + (keeps ? 0 : sgr(cell.look));
+            const int look = keeps            ? attribute
+                             : attribute >= 0 ? erase_look(static_cast<Look>(attribute), background)
+                                              : cell.look;
+            const std::size_t setup = cost + move + (keeps ? 0 : sgr(attribute, look));
             std::size_t next = i + 1;
             for (int end = c; end <= run_end; ++end) {
                 while (next < changed.size() && changed[next].row == r && changed[next].column <= end)
                     ++next;
                 const std::string count = std::to_string(end - c + 1);
-                relax(states[next], {erase_look, r, c}, setup + 3 + count.size());
-                if (end == screen_columns) relax(states[next], {erase_look, r, c}, setup + 3);
+                relax(states[next], {look, r, c}, setup + 3 + count.size());
+                if (end == screen_columns) relax(states[next], {look, r, c}, setup + 3);
             }
             const int below = blank_below[static_cast<std::size_t>(r + 1)];
             if (run_end == screen_columns && (below == -2 || below == background))
-                relax(states.back(), {erase_look, r, c}, setup + 3);  // ESC [ J
+                relax(states.back(), {look, r, c}, setup + 3);  // ESC [ J
         }
     }
     std::size_t best = SIZE_MAX;
@@ -210,7 +220,9 @@ std::size_t floor_by_row_directions(const TerminalWriter& before, const Screen& 
                     const DrawnCell cell = drawn_cell(screen, r, c);
                     bytes += move_cost(attribute, row, column, r, c);
                     if (attribute != cell.look) {
-                        bytes += select_graphic_rendition(before.colors, cell.look).size();
+                        const std::optional<Look> was =
+                            attribute < 0 ? std::nullopt : std::optional<Look>(static_cast<Look>(attribute));
+                        bytes += sgr_change(before.colors, was, cell.look).size();
                         attribute = cell.look;
                     }
                     bytes += glyph_bytes(before, cell.code).size();
@@ -257,8 +269,8 @@ std::size_t floor_bytes(const TerminalWriter& before, const Screen& screen) {
         std::fill(scrolled.shown.end() - shift * screen_columns, scrolled.shown.end(), DrawnCell{32, black});
         scrolled.attribute = black;
         scrolled.cursor = CursorPlace{1, 1};
-        const std::size_t scroll = (probe.attribute == black ? 0 : black_sgr) + ("\x1b[1;25r\x1b[25H\x1b[r"s).size() +
-                                   static_cast<std::size_t>(shift);
+        const std::size_t scroll = sgr_change(probe.colors, probe.attribute, black).size() +
+                                   ("\x1b[1;25r\x1b[25H\x1b[r"s).size() + static_cast<std::size_t>(shift);
         best = std::min(best, scroll + floor_after(scrolled, screen));
     }
     return prefix + best;
@@ -410,6 +422,19 @@ void updates_against_the_floor(benchmark::State& state) {
             border.add(writer, console.screen);
         }
         border.report(state, 100);
+        // The same frames where erase fills with the background and cells
+        // are inserted and deleted, as in xterm.
+        ShownTitle xterm;
+        xterm.writer.erase_in_background = true;
+        xterm.writer.shift_cells = true;
+        writer_forget(xterm.writer);
+        render_update(xterm.writer, xterm.console.screen);
+        std::size_t xterm_bytes = 0;
+        for (int frame = 0; frame < 100; ++frame) {
+            draw_marquee_frame(xterm.console, marquee, frame % 5 + 1);
+            xterm_bytes += render_update(xterm.writer, xterm.console.screen).size();
+        }
+        state.counters["bytes_xterm"] = static_cast<double>(xterm_bytes) / 100;
         UpdateMeasure page;
         draw_page_header(console, 3);
         render_update(writer, console.screen);
@@ -485,6 +510,7 @@ void whole_run_against_the_floor_and_ncurses(benchmark::State& state) {
             TerminalWriter writer;
             writer.colors = way.colors;
             writer.erase_in_background = way.erase;
+            writer.shift_cells = way.erase;  // xterm, which erases so, inserts and deletes cells too
             for (const Screen& screen : screens) {
                 way.floor.push_back(floor_bytes(writer, screen));
                 way.bytes.push_back(render_update(writer, screen).size());
@@ -499,6 +525,22 @@ void whole_run_against_the_floor_and_ncurses(benchmark::State& state) {
         const std::vector<std::size_t> reference = ncurses_bytes(screens);
         state.counters["run_ncurses"] =
             static_cast<double>(std::accumulate(reference.begin(), reference.end(), std::size_t{0}));
+        // Every update, small ones too: how many take more bytes than
+        // ncurses for the same two screens, and by how many at most.
+        for (const Way& way : ways) {
+            int above = 0;
+            long most = 0;
+            for (std::size_t i = 0; i < screens.size(); ++i) {
+                const long excess = static_cast<long>(way.bytes[i]) - static_cast<long>(reference[i]);
+                above += excess > 0;
+                most = std::max(most, excess);
+                if (excess > 0 && std::getenv("DODOVEZE_BENCH_LIST") != nullptr)
+                    std::fprintf(stderr, "%s update %zu: %zu against %zu\n", way.name.c_str(), i, way.bytes[i],
+                                 reference[i]);
+            }
+            state.counters["above_ncurses_" + way.name] = above;
+            state.counters["most_above_ncurses_" + way.name] = static_cast<double>(most);
+        }
 #endif
         // The large updates, as sending blanks makes them.
         int large = 0;

@@ -456,6 +456,7 @@ void read_environment(Terminal& terminal, const char* term, const TerminalDescri
     terminal.writer.colors =
         color_mode_from_environment(term, std::getenv("COLORTERM"), std::getenv("NO_COLOR"), description.colors);
     terminal.writer.erase_in_background = description.erases_in_background;
+    terminal.writer.shift_cells = description.shifts_cells;
     terminal.writer.own_cursor = !description.underlines_in_colour && terminal.writer.colors != ColorMode::none;
     // A PC-ANSI terminal (a BBS terminal) shows CP437 bytes and sends its
     // keys as CP437, whatever the host's locale, and has the PC's 16 colours

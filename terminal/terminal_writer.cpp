@@ -285,6 +285,8 @@ int blank_background(const DrawnCell& cell) {
     return background_of(static_cast<std::uint8_t>(cell.look & 0xFF));
 }
 
+Look erase_look(Look current, int background) { return static_cast<Look>((current & 0x8F) | (background << 4)); }
+
 bool cell_shows_as(const TerminalWriter& writer, const DrawnCell& shown, const DrawnCell& wanted) {
     if (shown == wanted) return true;
     if (!writer.erase_in_background || writer.colors == ColorMode::none) return false;
@@ -342,8 +344,10 @@ bool erase_run(TerminalWriter& writer, const Screen& screen, int row, int column
     move_cursor_to(writer, screen, row, column, out);
     if (!writer.attribute || (*writer.attribute & cursor_look) != 0 ||
         background_of(static_cast<std::uint8_t>(*writer.attribute & 0xFF)) != background) {
-        out += sgr_change(writer.colors, writer.attribute, first.look);
-        writer.attribute = first.look;
+        // An erase takes only the background: the text colour stays.
+        const Look look = writer.attribute ? erase_look(*writer.attribute, background) : first.look;
+        out += sgr_change(writer.colors, writer.attribute, look);
+        writer.attribute = look;
     }
     const int last = to_row_end ? screen_columns : end;
     out += to_window_end ? "\x1b[J" : to_row_end ? "\x1b[K" : "\x1b[" + std::to_string(end - column + 1) + "X";
@@ -366,6 +370,69 @@ std::uint64_t row_look(const TerminalWriter& writer, const DrawnCell* cells) {
         hash = (hash ^ look) * 1099511628211ULL;
     }
     return hash;
+}
+
+// A cell whose look on the terminal is not known: it never shows as wanted.
+constexpr DrawnCell unknown_cell{0, 0xFFFF};
+
+// How many cells of a row would not show as wanted were the row shown moved
+// right by `shift` cells (left when negative).
+int cells_off_after_shift(const TerminalWriter& writer, const DrawnCell* shown, const DrawnCell* wanted, int shift) {
+    int off = 0;
+    for (int c = 0; c < screen_columns; ++c) {
+        const int from = c - shift;
+        off += from < 0 || from >= screen_columns || !cell_shows_as(writer, shown[from], wanted[c]);
+    }
+    return off;
+}
+
+// Moves the row shown by `shift` cells from its start: cells pushed past the
+// window's edge go; those that come in are blanks in the current background
+// where erase fills with it, else of a look not known.
+void shift_row(TerminalWriter& writer, const Screen& screen, int row, int shift, std::string& out) {
+    move_cursor_to(writer, screen, row, 1, out);
+    out += csi(std::abs(shift), shift > 0 ? '@' : 'P');
+    DrawnCell* shown = &writer.shown[index_of(row, 1)];
+    const bool known = writer.erase_in_background && writer.colors != ColorMode::none && writer.attribute &&
+                       (*writer.attribute & cursor_look) == 0;
+    const DrawnCell blank = known ? DrawnCell{32, *writer.attribute} : unknown_cell;
+    std::array<DrawnCell, screen_columns> moved{};
+    for (int c = 0; c < screen_columns; ++c) {
+        const int from = c - shift;
+        moved[static_cast<std::size_t>(c)] = from < 0 || from >= screen_columns ? blank : shown[from];
+    }
+    std::copy(moved.begin(), moved.end(), shown);
+}
+
+// Where a row is the row shown moved along by a few cells (the title's
+// border running along its top and bottom rows), moves it so first, when
+// that leaves far fewer cells to send. Only where the console's right edge is
+// the window's: the cells pushed out or pulled in there are the console's.
+void shift_rows_if_shorter(TerminalWriter& writer, const Screen& screen, std::string& out) {
+    constexpr int most_shift = 4;
+    constexpr int cells_worth_a_shift = 8;  // a move to the row's start and the sequence
+    std::array<DrawnCell, screen_columns> wanted{};
+    for (int r = 1; r <= writer.rows_shown; ++r) {
+        const std::size_t at = index_of(r, 1);
+        if (writer.model_valid && std::memcmp(&screen.cells[at], &writer.model[at], screen_columns * sizeof(Cell)) == 0)
+            continue;
+        for (int c = 1; c <= screen_columns; ++c)
+            wanted[static_cast<std::size_t>(c - 1)] = drawn_cell(writer, screen, r, c);
+        const DrawnCell* shown = &writer.shown[at];
+        const int now = cells_off_after_shift(writer, shown, wanted.data(), 0);
+        if (now < cells_worth_a_shift) continue;
+        int best = 0;
+        int best_off = now - cells_worth_a_shift;
+        for (int distance = 1; distance <= most_shift; ++distance) {
+            for (const int shift : {distance, -distance}) {
+                if (const int off = cells_off_after_shift(writer, shown, wanted.data(), shift); off < best_off) {
+                    best = shift;
+                    best_off = off;
+                }
+            }
+        }
+        if (best != 0) shift_row(writer, screen, r, best, out);
+    }
 }
 
 // Where the screen has moved up by whole rows (the console scrolls as it
@@ -994,6 +1061,7 @@ std::string encode_update(TerminalWriter& writer, const Screen& screen) {
     // In a wider window the cursor goes on to the column after the console's
     // last; only at the window's edge does it stay on the cell written.
     const bool at_right_edge = writer.left + screen_columns >= writer.window_columns;
+    if (!repaint && writer.shift_cells && at_right_edge) shift_rows_if_shorter(writer, screen, out);
     const std::vector<int> changed = changed_cells(writer, screen, repaint, cursor);
     const std::vector<RowRun> runs = row_runs(changed);
     const std::vector<bool> reversed = row_directions(writer, screen, changed, runs, at_right_edge);

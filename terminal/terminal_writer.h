@@ -74,6 +74,9 @@ struct TerminalWriter {
     // The terminal's erase fills with the current background: runs of blanks
     // are erased where that is shorter than sending them.
     bool erase_in_background = false;
+    // The terminal inserts and deletes cells in a row (ESC [ n @, ESC [ n P):
+    // a row moved along by a few cells is moved so, not sent again.
+    bool shift_cells = false;
     std::array<DrawnCell, screen_rows * screen_columns> shown{};
     bool shown_valid = false;  // false: the next update repaints everything
     // The model's cells and its drawn cursor (cell index, -1 for none) as of
@@ -118,6 +121,9 @@ std::string sgr_change(ColorMode colors, std::optional<Look> from, Look to);
 DrawnCell drawn_cell(const Screen& screen, int row, int column);
 // The same for this writer: with the terminal's own cursor, none is drawn.
 DrawnCell drawn_cell(const TerminalWriter& writer, const Screen& screen, int row, int column);
+// The look an erase to `background` is sent in from the look `current`: its
+// text colour and blinking kept, the console's cursor not drawn.
+Look erase_look(Look current, int background);
 // The background of a cell that shows as a blank (no cursor drawn on it), or -1.
 int blank_background(const DrawnCell& cell);
 // Whether a cell the terminal shows as `shown` already looks as `wanted`:

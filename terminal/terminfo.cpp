@@ -27,6 +27,8 @@ constexpr int hard_copy_boolean = 7;  // hc
 constexpr int back_colour_erase_boolean = 28;  // bce
 constexpr int cursor_address_string = 10;  // cup
 constexpr int line_drawing_string = 146;  // acsc
+constexpr int delete_cells_string = 105;  // dch
+constexpr int insert_cells_string = 108;  // ich
 constexpr int colors_number = 13;  // colors
 constexpr int no_color_video_number = 15;  // ncv
 constexpr int underline_attribute_bit = 2;  // of ncv: A_UNDERLINE
@@ -172,13 +174,25 @@ bool line_drawing_in_cp437(const std::string& bytes) {
     return false;
 }
 
+// Whether the entry inserts and deletes n cells by ESC [ n @ and ESC [ n P.
+bool shifts_cells(const std::string& bytes) {
+    const std::optional<StringsSection> section = strings_section(bytes);
+    if (!section) return false;
+    return string_of(bytes, *section, insert_cells_string) == "\x1b[%p1%d@" &&
+           string_of(bytes, *section, delete_cells_string) == "\x1b[%p1%dP";
+}
+
 }  // namespace
 
 TerminalDescription terminal_description(const std::string& term) {
     const std::string bytes = entry_of(term);
     const int no_color_video = number_of(bytes, no_color_video_number);
-    return {ability_of(bytes), boolean_of(bytes, back_colour_erase_boolean), number_of(bytes, colors_number),
-            no_color_video < 0 || (no_color_video & underline_attribute_bit) == 0, line_drawing_in_cp437(bytes)};
+    return {ability_of(bytes),
+            boolean_of(bytes, back_colour_erase_boolean),
+            number_of(bytes, colors_number),
+            no_color_video < 0 || (no_color_video & underline_attribute_bit) == 0,
+            line_drawing_in_cp437(bytes),
+            shifts_cells(bytes)};
 }
 
 }  // namespace dodoveze

@@ -25,6 +25,9 @@ struct TerminalDescription {
     // terminal of the PC-ANSI family, which shows every byte as its CP437
     // glyph.
     bool line_drawing_in_cp437 = false;
+    // Whether it inserts and deletes cells in a row by ANSI sequences
+    // (ich and dch are ESC [ n @ and ESC [ n P).
+    bool shifts_cells = false;
 };
 
 // The description of a terminal type, its entry read once.

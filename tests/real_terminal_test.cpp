@@ -26,7 +26,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "console/console.h"
+#include "console/cp437.h"
+#include "screens/title.h"
 #include "tests/harness.h"
+#include "tests/headless_host.h"
 #include "tests/shell_output.h"
 #include "tests/worked_example.h"
 
@@ -146,6 +150,62 @@ TEST(RealTerminal, TitleThenNLeavesAClearedScreenAndTheTerminalAsItWas) {
     EXPECT_EQ(screen.find("$"), std::string::npos) << screen;
     EXPECT_EQ(t.tmux("display -p '#{alternate_on}'"), "0\n");
     EXPECT_EQ(t.directory.listing(), "after.txt\nbefore.txt\nstatus.txt\ntmux.sock\n");
+}
+
+// The title screen at each of the border's five frames, as capture-pane
+// prints it: a line a row, without the blanks at its end.
+std::vector<std::string> title_frames_as_text() {
+    dodoveze::testing::HeadlessHost host;
+    dodoveze::Console console(host);
+    dodoveze::draw_title_screen(console);
+    const dodoveze::Text marquee = dodoveze::marquee_text();
+    std::vector<std::string> frames;
+    for (int frame = 1; frame <= 5; ++frame) {
+        dodoveze::draw_marquee_frame(console, marquee, frame);
+        std::string text;
+        for (int r = 1; r <= dodoveze::screen_rows; ++r) {
+            std::string line;
+            for (int c = 1; c <= dodoveze::screen_columns; ++c) {
+                const unsigned code = console.screen.at(r, c).code;
+                line += code == 0 ? std::string_view(" ") : dodoveze::glyph_utf8(code);
+            }
+            text += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
+        }
+        frames.push_back(text);
+    }
+    return frames;
+}
+
+TEST(RealTerminal, TheBorderRunsExactlyWhereRowsAreMovedAlongByInsertingAndDeletingCells) {
+    // tmux's own type, which inserts and deletes cells, and one that does
+    // not say it can: the border's rows are moved along or sent again, and
+    // after a few seconds of frames the screen is a frame of the border
+    // exactly (looked at until it is: a look can fall between two writes).
+    const std::vector<std::string> frames = title_frames_as_text();
+    for (const char* term : {"screen", "vt100"}) {
+        Tmux t;
+        t.start(std::string("TERM=") + term + " " + DODOVEZE_BINARY);
+        ASSERT_TRUE(t.wait_for_text("PRESS anykey to start")) << t.screen();
+        // Twenty frames of the border, each sent from the one before.
+        std::string last = t.screen();
+        int moves = 0;
+        ASSERT_TRUE(t.wait_for([&] {
+            const std::string now = t.screen();
+            moves += now != last;
+            last = now;
+            return moves >= 20;
+        })) << term;
+        EXPECT_TRUE(t.wait_for([&] {
+            last = t.screen();
+            return std::find(frames.begin(), frames.end(), last) != frames.end();
+        })) << term
+            << "\n"
+            << last;
+        t.tmux("send-keys x");
+        ASSERT_TRUE(t.wait_for_text("Y/N:")) << t.screen();
+        t.tmux("send-keys n");
+        ASSERT_TRUE(t.wait_for_exit()) << t.screen();
+    }
 }
 
 TEST(RealTerminal, ArgumentsNeedNoTerminal) {

@@ -391,12 +391,14 @@ void expect_black_surround(VirtualTerminal& terminal, const TerminalWriter& plac
     }
 }
 
-// A window's size, and whether the terminal's erase fills with the current
-// background (the writer then erases runs of blanks).
+// A window's size, whether the terminal's erase fills with the current
+// background (the writer then erases runs of blanks), and whether it inserts
+// and deletes cells in a row.
 struct WindowCase {
     int columns;
     int rows;
     bool erase;
+    bool shift = false;
 };
 
 class TerminalWriterInAWindow : public ::testing::TestWithParam<WindowCase> {};
@@ -405,14 +407,16 @@ INSTANTIATE_TEST_SUITE_P(Windows, TerminalWriterInAWindow,
                          ::testing::Values(WindowCase{80, 25, false}, WindowCase{81, 25, false},
                                            WindowCase{120, 40, false}, WindowCase{80, 24, false},
                                            WindowCase{80, 25, true}, WindowCase{81, 25, true},
-                                           WindowCase{120, 40, true}, WindowCase{80, 24, true}),
+                                           WindowCase{120, 40, true}, WindowCase{80, 24, true},
+                                           WindowCase{80, 25, false, true}, WindowCase{80, 25, true, true},
+                                           WindowCase{80, 24, true, true}, WindowCase{120, 40, true, true}),
                          [](const auto& info) {
                              return std::to_string(info.param.columns) + "x" + std::to_string(info.param.rows) +
-                                    (info.param.erase ? "Erasing" : "");
+                                    (info.param.erase ? "Erasing" : "") + (info.param.shift ? "Shifting" : "");
                          });
 
 TEST_P(TerminalWriterInAWindow, RandomChangesShowExactlyWhicheverWayTheCursorGoes) {
-    const auto [columns, rows, erase] = GetParam();
+    const auto [columns, rows, erase, shift] = GetParam();
     // Scattered cells, runs, whole rows, edges and the last column, in a few
     // attributes, so that every kind of move and every resend is taken; in a
     // window of 24 rows, row 25 stays blank.
@@ -425,6 +429,7 @@ TEST_P(TerminalWriterInAWindow, RandomChangesShowExactlyWhicheverWayTheCursorGoe
     Screen screen;
     TerminalWriter writer;
     writer.erase_in_background = erase;
+    writer.shift_cells = shift;
     writer_fit_window(writer, columns, rows);
     VirtualTerminal terminal(rows, columns);
     terminal.feed(start_sequence());
@@ -440,6 +445,21 @@ TEST_P(TerminalWriterInAWindow, RandomChangesShowExactlyWhicheverWayTheCursorGoe
             for (int c = first; c <= std::min(screen_columns, first + length - 1); ++c) {
                 screen.at(row, c) = Cell{blanks ? std::uint8_t{' '} : codes[pick(10)], attribute};
             }
+        }
+        if (pick(8) == 0) {
+            // A row moves along by a few cells, as the title's border does
+            // on its top and bottom rows.
+            const int row = 1 + pick(rows_changed);
+            const int by = (1 + pick(3)) * (pick(2) == 0 ? 1 : -1);
+            std::array<Cell, screen_columns> moved{};
+            for (int c = 1; c <= screen_columns; ++c) {
+                const int from = c - by;
+                moved[static_cast<std::size_t>(c - 1)] = from >= 1 && from <= screen_columns
+                                                             ? screen.at(row, from)
+                                                             : Cell{codes[pick(2)], attributes[pick(4)]};
+            }
+            for (int c = 1; c <= screen_columns; ++c)
+                screen.at(row, c) = moved[static_cast<std::size_t>(c - 1)];
         }
         if (pick(12) == 0) {
             // The screen moves up, as the console's does when printing past
@@ -476,6 +496,11 @@ TEST_P(TerminalWriterInAWindow, RandomChangesShowExactlyWhicheverWayTheCursorGoe
         EXPECT_TRUE(std::regex_search(sent, std::regex("\x1b\\[J"))) << "the window's end erased";
         EXPECT_TRUE(std::regex_search(sent, std::regex("\x1b\\[[0-9]+;[0-9]+r"))) << "a scroll";
     }
+    // Rows moved along by inserting and deleting cells, only where the
+    // console's right edge is the window's.
+    const bool shifted =
+        std::regex_search(sent, std::regex("\x1b\\[[0-9]*@")) && std::regex_search(sent, std::regex("\x1b\\[[0-9]*P"));
+    EXPECT_EQ(shifted, shift && writer.left + screen_columns == columns);
     if (writer.left > 0) return;  // the ways below are those of a console at the window's left
     // Every way of moving was taken somewhere.
     for (const char* way : {"\x1bM", "\b", "\n", "\r", "\x1b\\[[0-9]*A", "\x1b\\[[0-9]*B", "\x1b\\[[0-9]*C",
