@@ -2,9 +2,10 @@
 #include "console/error_numbers.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
-#include <sstream>
 #include <string>
+#include <string_view>
 
 namespace dodoveze {
 
@@ -58,15 +59,31 @@ const std::vector<NotePair>& note_table() {
     return table;
 }
 
+// Reads a number at the start of `text` (blanks before it skipped) and
+// moves past it; what is not a number reads as 0. Without streams, which
+// would bring a locale's whole machinery into memory as the tune starts.
+template <typename Number>
+Number next_number(std::string_view& text) {
+    const std::size_t start = std::min(text.find_first_not_of(' '), text.size());
+    Number value{};
+    const auto [end, error] = std::from_chars(text.data() + start, text.data() + text.size(), value);
+    text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+    return error == std::errc{} ? value : Number{};
+}
+
 const std::vector<DurationCode>& duration_codes() {
     static const std::vector<DurationCode> codes = [] {
         std::vector<DurationCode> parsed;
-        std::istringstream lines(codes_table_text);
-        for (std::string line; std::getline(lines, line);) {
+        std::string_view text = codes_table_text;
+        while (!text.empty()) {
+            const std::size_t end = std::min(text.find('\n'), text.size());
+            std::string_view line = text.substr(0, end);
+            text.remove_prefix(std::min(end + 1, text.size()));
             if (line.empty() || line[0] == '#') continue;
-            std::istringstream fields(line);
             DurationCode code;
-            fields >> code.code >> code.tone_ticks >> code.rest_seconds;
+            code.code = next_number<int>(line);
+            code.tone_ticks = next_number<double>(line);
+            code.rest_seconds = next_number<double>(line);
             parsed.push_back(code);
         }
         return parsed;
