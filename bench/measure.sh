@@ -51,7 +51,9 @@ startup=$(printf '%s\n' "${starts[@]}" | median)
 t new-window -t idle -n form -c "$work" "$binary; sleep 3600"
 wait_for idle:form "PRESS anykey"
 pid=$(program_pid idle:form dodoveze)
+resident() { awk '/VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$pid/status"; }
 marquee=$(cpu_percent "$pid" 10)
+rss_title=$(resident)
 t send-keys -t idle:form Space
 wait_for idle:form "Y/N:"
 eligibility=$(cpu_percent "$pid" 10)
@@ -73,9 +75,11 @@ for answer in 28.8 19200 V34 ZIP none ad1 ad2 ad3 ad4 9/85; do
 done
 wait_for idle:form "Application Completed!!!" 30
 completion=$(cpu_percent "$pid" 5)
+rss_completion=$(resident)
 t send-keys -t idle:form x
 sleep 2
 tune=$(cpu_percent "$pid" 20)
+rss_tune=$(resident)
 peak=$(awk '/VmHWM/ { print $2 }' "/proc/$pid/status")
 
 # A megabyte pasted into a line entry: CPU per byte and peak memory growth.
@@ -221,6 +225,7 @@ CPU at the eligibility question: ${eligibility}% (10 s)
 CPU at the completion screen:    ${completion}% (5 s)
 CPU while the tune plays:        ${tune}% (20 s)
 peak resident memory (VmHWM):    $((peak / 1024)).$(( (peak % 1024) * 10 / 1024 )) MiB
+resident by stage (VmRSS):       title ${rss_title}, completion ${rss_completion}, tune ${rss_tune} MiB
 busy-polling reference:          ${busy}% (5 s)
 ncurses border, same frames:     ${ncurses_border} (10 s)
 border, 5 x 5 s, interleaved:    ${border_again} (median), a C replay of its bytes: ${replay_border}

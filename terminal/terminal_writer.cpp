@@ -754,23 +754,39 @@ bool same_update(const TerminalWriter& writer, const Screen& screen, const Remem
 
 std::string encode_update(TerminalWriter& writer, const Screen& screen);
 
+// Whether the model's cells differ from those last sent in fewer places
+// than an update worth keeping has.
+bool few_changes(const TerminalWriter& writer, const Screen& screen) {
+    constexpr std::size_t fewest_kept = 16;
+    std::size_t changes = 0;
+    for (std::size_t i = 0; i < screen.cells.size() && changes < fewest_kept; ++i) {
+        if (i % 4 == 0 && i + 4 <= screen.cells.size() &&
+            std::memcmp(&screen.cells[i], &writer.model[i], 4 * sizeof(Cell)) == 0) {
+            i += 3;
+            continue;
+        }
+        changes += !(screen.cells[i] == writer.model[i]);
+    }
+    return changes < fewest_kept;
+}
+
 }  // namespace
 
 std::string render_update(TerminalWriter& writer, const Screen& screen) {
     const bool known = writer.shown_valid && writer.model_valid && writer.cursor_visible == false;
-    if (known) {
-        for (const RememberedUpdate& kept : writer.remembered) {
-            if (!same_update(writer, screen, kept)) continue;
-            for (const auto& [at, cell] : kept.shown_changes)
-                writer.shown[static_cast<std::size_t>(at)] = cell;
-            writer.model = screen.cells;
-            writer.model_cursor = drawn_cursor(writer, screen);
-            writer.cursor = kept.cursor_after;
-            writer.attribute = kept.attribute_after;
-            return kept.bytes;
-        }
+    // A change of a few cells (a key's echo) is quicker encoded than looked
+    // up, and is not kept.
+    if (!known || few_changes(writer, screen)) return encode_update(writer, screen);
+    for (const RememberedUpdate& kept : writer.remembered) {
+        if (!same_update(writer, screen, kept)) continue;
+        for (const auto& [at, cell] : kept.shown_changes)
+            writer.shown[static_cast<std::size_t>(at)] = cell;
+        writer.model = screen.cells;
+        writer.model_cursor = drawn_cursor(writer, screen);
+        writer.cursor = kept.cursor_after;
+        writer.attribute = kept.attribute_after;
+        return kept.bytes;
     }
-    if (!known) return encode_update(writer, screen);
     RememberedUpdate kept;
     for (std::size_t i = 0; i < screen.cells.size() && kept.changes.size() <= remembered_changes; ++i) {
         if (!(screen.cells[i] == writer.model[i])) kept.changes.emplace_back(static_cast<int>(i), screen.cells[i]);

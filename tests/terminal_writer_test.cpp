@@ -511,7 +511,8 @@ TEST_P(TerminalWriterInAWindow, RandomChangesShowExactlyWhicheverWayTheCursorGoe
 
 TEST(TerminalWriter, AKeptUpdateIsSentAgainOnlyFromTheAttributeItWasSentFrom) {
     // A cell and a run of blanks beside it that flip among a few looks, the
-    // border's way: the same change comes again and again. A run of blanks
+    // border's way: the same change comes again and again (with a stretch of
+    // the row above, sent first, that makes each change wide enough to keep). A run of blanks
     // erased in its colour leaves the cursor at its start, so the writer can
     // reach the same screen and cursor with another attribute in effect
     // than when it sent a kept update from there.
@@ -525,14 +526,17 @@ TEST(TerminalWriter, AKeptUpdateIsSentAgainOnlyFromTheAttributeItWasSentFrom) {
     terminal.feed(start_sequence() + render_update(writer, screen));
     for (int frame = 0; frame < 1000; ++frame) {
         const std::uint8_t attribute = attributes[random() % 3];
+        auto fill = [&](int from, int to, std::uint8_t code) {
+            for (int c = from; c <= to; ++c)
+                screen.at(5, c) = Cell{code, attribute};
+        };
         switch (random() % 3) {
-            case 0: screen.at(5, 10) = Cell{'a', attribute}; break;
-            case 1:
-                for (int c = 11; c <= 14; ++c)
-                    screen.at(5, c) = Cell{' ', attribute};
-                break;
-            default: screen.at(5, 11) = Cell{'b', attribute}; break;
+            case 0: fill(10, 10, 'a'); break;
+            case 1: fill(11, 14, ' '); break;
+            default: fill(11, 11, 'b'); break;
         }
+        for (int c = 40; c <= 56; ++c)
+            screen.at(4, c) = Cell{frame % 2 == 0 ? std::uint8_t{'x'} : std::uint8_t{'y'}, make_attribute(7, 0)};
         terminal.feed(render_update(writer, screen));
         SCOPED_TRACE("frame " + std::to_string(frame));
         expect_same_cells(terminal, screen, writer);

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <ctime>
 #include <cstdio>
+#include <dirent.h>
+#include <fstream>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -127,6 +129,23 @@ std::string read_for(int fd, std::chrono::milliseconds limit, const std::string&
     return seen;
 }
 
+// The CPU time every thread of a process has had so far, by the
+// scheduler's own count.
+std::int64_t cpu_ns(pid_t pid) {
+    std::int64_t total = 0;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    if (DIR* dir = opendir(tasks.c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            if (entry->d_name[0] == '.') continue;
+            std::ifstream stat(tasks + "/" + entry->d_name + "/schedstat");
+            std::int64_t ns = 0;
+            if (stat >> ns) total += ns;
+        }
+        closedir(dir);
+    }
+    return total;
+}
+
 // Key to echo through a pseudo-terminal: `binary` at its first answer, or
 // (null) the reference, cat on a raw terminal, whose echo costs only the
 // round trip through the kernel and one process.
@@ -151,6 +170,7 @@ void echo_latency(const char* binary) {
         read_for(master, std::chrono::milliseconds(3000), "ready");
     }
     std::vector<double> latency;
+    const std::int64_t cpu_before = cpu_ns(pid);
     for (int i = 0; i < 200; ++i) {
         const char key = static_cast<char>('a' + i % 26);
         const auto sent = steady::now();
@@ -159,7 +179,9 @@ void echo_latency(const char* binary) {
         latency.push_back(std::chrono::duration<double, std::micro>(steady::now() - sent).count());
         usleep(20000);
     }
+    const double cpu_per_key_us = static_cast<double>(cpu_ns(pid) - cpu_before) / 200 / 1e3;
     report(binary != nullptr ? "key to echo" : "key to echo, cat on a raw terminal (reference)", latency);
+    std::printf("  CPU per key (every thread, the 20 ms between keys included): %.1f us\n", cpu_per_key_us);
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
     close(master);
