@@ -12,7 +12,12 @@
 //                        (8 colours), 38;5;n and 48;5;n (the 256-colour cube),
 //                        38;2;r;g;b and 48;2;r;g;b (direct colour); 5 blink; 7
 //                        reverse (no colours); 4 underline (the console's cursor,
-//                        drawn on its cell); ESC [ 0 m plain
+//                        drawn on its cell); ESC [ 0 m plain. From a known look only
+//                        what changes, without the 0, where that is shorter; with
+//                        16 colours or more, 22, 24, 25 and 27 turn a mark off
+//   ESC [ n @ / P        insert / delete n cells at a row's start, moving the row
+//                        along (where the description has ich and dch, and the
+//                        console's right edge is the window's)
 //   ESC [ 2 J            erase the window (only in the surround's black, or plain)
 //   ESC [ K              erase the shell's prompt row at the end, plain; and, where the
 //   ESC [ J              terminal's erase fills with the current background, the rest
