@@ -1230,6 +1230,18 @@ TEST(RealTerminal, WhileItWaitsForTheDirectorysLockASignalCtrlCOrCtrlZIsActedOn)
     }
 }
 
+// Starts the program from an interactive shell and takes it to the
+// eligibility question; its process (0 when it is not there).
+pid_t start_at_the_question(Tmux& t) {
+    start_from_interactive_shell(t);
+    EXPECT_TRUE(t.wait_for_text("PRESS anykey to start")) << t.screen();
+    t.tmux("send-keys Space");
+    EXPECT_TRUE(t.wait_for_text("Y/N:"));
+    const std::string listed = programs_under_shell(t);
+    if (listed.empty()) ADD_FAILURE() << "no program under the shell";
+    return listed.empty() ? 0 : std::stoi(listed);
+}
+
 TEST(RealTerminal, ContinuedInTheBackgroundItWaitsUntilFg) {
     // Stopped by its own suspend or by a stop it never sees (SIGSTOP), then
     // continued with bg; stopped again there, it goes on waiting, stopped,
@@ -1240,15 +1252,11 @@ TEST(RealTerminal, ContinuedInTheBackgroundItWaitsUntilFg) {
     };
     for (const Case c : {Case{false, false}, Case{false, true}, Case{true, true}}) {
         Tmux t;
-        start_from_interactive_shell(t);
-        ASSERT_TRUE(t.wait_for_text("PRESS anykey to start")) << t.screen();
-        t.tmux("send-keys Space");
-        ASSERT_TRUE(t.wait_for_text("Y/N:"));
-        const std::string listed = programs_under_shell(t);
-        ASSERT_FALSE(listed.empty());
-        const std::string stat = "/proc/" + listed.substr(0, listed.size() - 1) + "/stat";
+        const pid_t pid = start_at_the_question(t);
+        ASSERT_GT(pid, 0);
+        const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
         if (c.by_sigstop) {
-            ::kill(std::stoi(listed), SIGSTOP);
+            ::kill(pid, SIGSTOP);
         } else {
             t.tmux("send-keys C-z");
         }
@@ -1292,13 +1300,8 @@ long context_switches(pid_t pid) {
 
 TEST(RealTerminal, AStormOfStopsAndContinuesLeavesFgWorking) {
     Tmux t;
-    start_from_interactive_shell(t);
-    ASSERT_TRUE(t.wait_for_text("PRESS anykey to start")) << t.screen();
-    t.tmux("send-keys Space");
-    ASSERT_TRUE(t.wait_for_text("Y/N:"));
-    const std::string listed = programs_under_shell(t);
-    ASSERT_FALSE(listed.empty());
-    const pid_t pid = std::stoi(listed);
+    const pid_t pid = start_at_the_question(t);
+    ASSERT_GT(pid, 0);
     for (int round = 0; round < 100; ++round) {
         // From outside, a burst of stops and continues, the last a stop.
         for (int i = 0; i < 30; ++i) {
