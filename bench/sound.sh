@@ -19,7 +19,7 @@ hz=$(getconf CLK_TCK)
 
 echo "== the whole tune on a busy machine"
 DODOVEZE_TUNE_SECONDS=49 "$build/tests/dodoveze_sound_tests" \
-  --gtest_filter='SoundDevices.OnABusyMachine*' | grep -E '^figures:|OK|FAILED|SKIPPED' || true
+  --gtest_filter='SoundDevices/SoundServerOnABusyMachine.*' | grep -E '^figures:|OK|FAILED|SKIPPED' || true
 
 pulseaudio --daemonize=no -n --exit-idle-time=-1 --use-pid-file=no -F /dev/null \
   "--load=module-native-protocol-unix auth-anonymous=1 socket=$work/socket" \

@@ -440,14 +440,23 @@ std::ostream& operator<<(std::ostream& out, const Exactness& e) {
     return out << e.exact_runs << " of " << e.runs << " runs exact, onsets within " << e.worst_onset_ms << " ms";
 }
 
-TEST(SoundDevices, OnABusyMachineTheSoundServerPlaysTheScheduleAsExactlyAsAPlainClient) {
+class SoundServerOnABusyMachine : public ::testing::TestWithParam<bool> {};
+
+INSTANTIATE_TEST_SUITE_P(SoundDevices, SoundServerOnABusyMachine, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "EachToneQueuedAtItsStart" : "TonesQueuedAhead"; });
+
+TEST_P(SoundServerOnABusyMachine, PlaysTheScheduleAsExactlyAsAPlainClient) {
     if (!on_path("pulseaudio")) GTEST_SKIP() << "no pulseaudio on this machine (tools/install-deps installs it)";
     PrivateSoundServer server;
     ASSERT_TRUE(server.running());
     // The opening of the tune (the whole of it for the figures of bench/sound.sh),
-    // then after the stream has closed, a bell.
+    // then after the stream has closed, a bell. Queued ahead, as the tune is;
+    // or each tone at its own start, as bells during the form are, so that
+    // each falls inside what the stream already holds and is written in by
+    // rewinding it.
     const char* seconds = std::getenv("DODOVEZE_TUNE_SECONDS");
-    const std::vector<std::string> what = {"tune-then-bell", seconds != nullptr ? seconds : "10", "3.6"};
+    std::vector<std::string> what = {"tune-then-bell", seconds != nullptr ? seconds : "10", "3.6"};
+    if (GetParam()) what.push_back("at-their-starts");
     const ProbeRun schedule = run_probe(server.dir(), {"schedule", what[1]}, {});
     ASSERT_GT(schedule.tones.size(), 100u);
     const BusyMachine busy;

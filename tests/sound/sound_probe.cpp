@@ -95,9 +95,13 @@ int main(int argc, char** argv) {
         for (const QueuedTone& q : bell(at))
             tones.push_back(q);
     }
+    // Each tone queued only at its own start, as a bell during the form is,
+    // rather than ahead as the tune's are: it falls inside what a device
+    // kept full ahead already holds.
+    const bool at_their_starts = argc > 4 && std::string(argv[4]) == "at-their-starts";
     double late_ms = 0;
     for (const QueuedTone& q : tones) {
-        const std::int64_t due = origin_ns + cycles_to_ns(q.at);
+        const std::int64_t due = origin_ns + cycles_to_ns(at_their_starts ? q.tone.start_unit * cycles_per_unit : q.at);
         const std::int64_t wait = due - monotonic_ns();
         if (wait > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
         sound_tone_queued(*sound, q.tone);
