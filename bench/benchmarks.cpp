@@ -577,4 +577,35 @@ BENCHMARK(full_repaint);
 
 }  // namespace
 
+// The writer alone on a key's echo: on the first page, a letter typed at
+// the entry and the console's cursor moved on, then taken back, in turn; in
+// xterm's terms (erase in the background; where the writer knows it, cells
+// inserted and deleted).
+void key_echo_encoding(benchmark::State& state) {
+    HeadlessHost host;
+    Console console(host);
+    draw_page_header(console, 1);
+    TerminalWriter writer;
+    writer.erase_in_background = true;
+    writer.shift_cells = true;
+    std::vector<Screen> screens;
+    for (const char* typed : {"N", " "}) {
+        move_cursor(console, 12, 33);
+        print_text(console, typed);
+        console.screen.cursor_visible = true;
+        console.screen.row = 12;
+        console.screen.column = typed[0] == ' ' ? 33 : 34;
+        screens.push_back(console.screen);
+    }
+    render_update(writer, screens[1]);
+    std::size_t at = 0;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        bytes += render_update(writer, screens[at]).size();
+        at = 1 - at;
+    }
+    state.counters["bytes_per_key"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
+}
+BENCHMARK(key_echo_encoding);
+
 BENCHMARK_MAIN();
