@@ -377,6 +377,12 @@ std::uint64_t row_look(const TerminalWriter& writer, const DrawnCell* cells) {
     return hash;
 }
 
+// Whether a row's cells are those of the model last sent.
+bool model_row_same(const TerminalWriter& writer, const Screen& screen, int row) {
+    const std::size_t at = index_of(row, 1);
+    return std::memcmp(&screen.cells[at], &writer.model[at], screen_columns * sizeof(Cell)) == 0;
+}
+
 // A cell whose look on the terminal is not known: it never shows as wanted.
 constexpr DrawnCell unknown_cell{0, 0xFFFF};
 
@@ -419,8 +425,7 @@ void shift_rows_if_shorter(TerminalWriter& writer, const Screen& screen, std::st
     std::array<DrawnCell, screen_columns> wanted{};
     for (int r = 1; r <= writer.rows_shown; ++r) {
         const std::size_t at = index_of(r, 1);
-        if (writer.model_valid && std::memcmp(&screen.cells[at], &writer.model[at], screen_columns * sizeof(Cell)) == 0)
-            continue;
+        if (writer.model_valid && model_row_same(writer, screen, r)) continue;
         for (int c = 1; c <= screen_columns; ++c)
             wanted[static_cast<std::size_t>(c - 1)] = drawn_cell(writer, screen, r, c);
         const DrawnCell* shown = &writer.shown[at];
@@ -587,8 +592,10 @@ void add_parameter(std::string& sgr, std::string_view parameter) {
 
 }  // namespace
 
-std::string select_graphic_rendition(ColorMode colors, Look look) {
-    const Rendition r = rendition_of(colors, look);
+namespace {
+
+// The rendition that sets a look whatever was set before.
+std::string whole_rendition(const Rendition& r) {
     std::string sgr = "\x1b[0";
     if (r.bold) sgr += ";1";
     if (!r.foreground.empty()) sgr += ";" + r.foreground + ";" + r.background;
@@ -598,16 +605,22 @@ std::string select_graphic_rendition(ColorMode colors, Look look) {
     return sgr + "m";
 }
 
+}  // namespace
+
+std::string select_graphic_rendition(ColorMode colors, Look look) {
+    return whole_rendition(rendition_of(colors, look));
+}
+
 std::string sgr_change(ColorMode colors, std::optional<Look> from, Look to) {
     if (from == to) return {};
-    std::string whole = select_graphic_rendition(colors, to);
+    const Rendition now = rendition_of(colors, to);
+    std::string whole = whole_rendition(now);
     // Only what changes, where that is shorter. Marks are turned off one by
     // one (22, 24, 25, 27) only where the terminal has 16 colours or more:
     // those all know the codes, while one with eight or none may be a PC's
     // ANSI driver or a VT100, which know only the reset.
     if (!from) return whole;
     const Rendition was = rendition_of(colors, *from);
-    const Rendition now = rendition_of(colors, to);
     const bool turns_off = (was.bold && !now.bold) || (was.reverse && !now.reverse) ||
                            (was.underline && !now.underline) || (was.blink && !now.blink);
     if (turns_off && (colors == ColorMode::none || colors == ColorMode::eight)) return whole;
@@ -728,62 +741,47 @@ namespace {
 
 // Updates with more changed cells than this are not kept: pages change once.
 constexpr std::size_t remembered_changes = 160;
+constexpr std::size_t fewest_remembered_changes = 16;
 constexpr std::size_t remembered_updates = 6;
 
-// Whether the writer starts where it started when it sent `kept`, for a
-// screen that differs from that model as the kept one did.
-bool same_update(const TerminalWriter& writer, const Screen& screen, const RememberedUpdate& kept) {
-    if (kept.model_cursor != writer.model_cursor || kept.cursor.has_value() != writer.cursor.has_value() ||
-        (kept.cursor && (kept.cursor->row != writer.cursor->row || kept.cursor->column != writer.cursor->column)) ||
-        kept.attribute != writer.attribute || kept.row != screen.row || kept.column != screen.column ||
-        kept.cursor_visible != screen.cursor_visible ||
-        std::memcmp(kept.model.data(), writer.model.data(), sizeof kept.model) != 0) {
-        return false;
-    }
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < screen.cells.size(); ++i) {
-        if (i % 4 == 0 && i + 4 <= screen.cells.size() &&
-            std::memcmp(&screen.cells[i], &writer.model[i], 4 * sizeof(Cell)) == 0) {
-            i += 3;
-            continue;
-        }
-        if (screen.cells[i] == writer.model[i]) continue;
-        if (next == kept.changes.size() || kept.changes[next].first != static_cast<int>(i) ||
-            !(kept.changes[next].second == screen.cells[i])) {
-            return false;
-        }
-        ++next;
-    }
-    return next == kept.changes.size();
+// Whether the writer starts where it started when it sent `kept`.
+bool same_start(const TerminalWriter& writer, const Screen& screen, const RememberedUpdate& kept) {
+    return kept.model_cursor == writer.model_cursor && kept.cursor.has_value() == writer.cursor.has_value() &&
+           (!kept.cursor || (kept.cursor->row == writer.cursor->row && kept.cursor->column == writer.cursor->column)) &&
+           kept.attribute == writer.attribute && kept.row == screen.row && kept.column == screen.column &&
+           kept.cursor_visible == screen.cursor_visible &&
+           std::memcmp(kept.model.data(), writer.model.data(), sizeof kept.model) == 0;
 }
 
 std::string encode_update(TerminalWriter& writer, const Screen& screen);
 
-// Whether the model's cells differ from those last sent in fewer places
-// than an update worth keeping has.
-bool few_changes(const TerminalWriter& writer, const Screen& screen) {
-    constexpr std::size_t fewest_kept = 16;
-    std::size_t changes = 0;
-    for (std::size_t i = 0; i < screen.cells.size() && changes < fewest_kept; ++i) {
+// The cells of the screen that differ from the model last sent, in order;
+// at most one past `most`.
+std::vector<std::pair<int, Cell>> model_changes(const TerminalWriter& writer, const Screen& screen, std::size_t most) {
+    std::vector<std::pair<int, Cell>> changes;
+    for (std::size_t i = 0; i < screen.cells.size() && changes.size() <= most; ++i) {
         if (i % 4 == 0 && i + 4 <= screen.cells.size() &&
             std::memcmp(&screen.cells[i], &writer.model[i], 4 * sizeof(Cell)) == 0) {
             i += 3;
             continue;
         }
-        changes += !(screen.cells[i] == writer.model[i]);
+        if (!(screen.cells[i] == writer.model[i])) changes.emplace_back(static_cast<int>(i), screen.cells[i]);
     }
-    return changes < fewest_kept;
+    return changes;
 }
 
 }  // namespace
 
 std::string render_update(TerminalWriter& writer, const Screen& screen) {
     const bool known = writer.shown_valid && writer.model_valid && writer.cursor_visible == false;
+    if (!known) return encode_update(writer, screen);
+    std::vector<std::pair<int, Cell>> changes = model_changes(writer, screen, remembered_changes);
     // A change of a few cells (a key's echo) is quicker encoded than looked
-    // up, and is not kept.
-    if (!known || few_changes(writer, screen)) return encode_update(writer, screen);
+    // up, and is not kept; nor is a page's worth.
+    if (changes.size() < fewest_remembered_changes || changes.size() > remembered_changes)
+        return encode_update(writer, screen);
     for (const RememberedUpdate& kept : writer.remembered) {
-        if (!same_update(writer, screen, kept)) continue;
+        if (!same_start(writer, screen, kept) || kept.changes != changes) continue;
         for (const auto& [at, cell] : kept.shown_changes)
             writer.shown[static_cast<std::size_t>(at)] = cell;
         writer.model = screen.cells;
@@ -793,10 +791,7 @@ std::string render_update(TerminalWriter& writer, const Screen& screen) {
         return kept.bytes;
     }
     RememberedUpdate kept;
-    for (std::size_t i = 0; i < screen.cells.size() && kept.changes.size() <= remembered_changes; ++i) {
-        if (!(screen.cells[i] == writer.model[i])) kept.changes.emplace_back(static_cast<int>(i), screen.cells[i]);
-    }
-    if (kept.changes.size() > remembered_changes) return encode_update(writer, screen);
+    kept.changes = std::move(changes);
     kept.model = writer.model;
     kept.model_cursor = writer.model_cursor;
     kept.cursor = writer.cursor;
@@ -1010,11 +1005,9 @@ bool rows_may_have_moved(const TerminalWriter& writer, const Screen& screen, int
     if (!writer.model_valid) return true;
     int rows = 0;
     for (int r = 0; r < writer.rows_shown && rows < 2; ++r) {
-        const auto at = static_cast<std::size_t>(r * screen_columns);
         const bool cursor_here = (cursor >= 0 && cursor / screen_columns == r) ||
                                  (writer.model_cursor >= 0 && writer.model_cursor / screen_columns == r);
-        rows += (cursor_here && cursor != writer.model_cursor) ||
-                std::memcmp(&screen.cells[at], &writer.model[at], screen_columns * sizeof(Cell)) != 0;
+        rows += (cursor_here && cursor != writer.model_cursor) || !model_row_same(writer, screen, r + 1);
     }
     return rows >= 2;
 }
