@@ -80,9 +80,17 @@ public:
         if (on_asked) on_asked(*this);
         return static_cast<std::size_t>(std::max<std::int64_t>(0, buffer - (position - played())));
     }
+    // The first `rough_reports` reports are off by `rough_seconds`, as a
+    // device's are before it has begun to play.
+    int rough_reports = 0;
+    double rough_seconds = 0;
     std::optional<double> latency_seconds() override {
-        return static_cast<double>(std::max<std::int64_t>(0, position - played())) / rate;
+        const double off = rough_reports > 0 ? rough_seconds : 0.0;
+        rough_reports = std::max(rough_reports - 1, 0);
+        return off + static_cast<double>(std::max<std::int64_t>(0, position - played())) / rate;
     }
+    // When the frame at `at` is played.
+    double played_at(std::int64_t at) const { return started + static_cast<double>(at) / rate; }
     bool write(const float* samples, std::size_t count) override {
         for (std::size_t i = 0; i < count; ++i, ++position) {
             if (position >= 0 && position < static_cast<std::int64_t>(frames.size()))
@@ -149,6 +157,40 @@ TEST(SoundOutput, AToneQueuedWhileABlockIsRenderedIsHeardFromItsStart) {
     const auto silent = std::count(frames.begin() + static_cast<std::ptrdiff_t>(from),
                                    frames.begin() + static_cast<std::ptrdiff_t>(from + ClockedCard::rate / 25), 0.0f);
     EXPECT_EQ(silent, 0) << "samples of silence in the tone's first 40 ms";
+}
+
+// Before the stream has sounded, the count of samples follows each of the
+// device's reports: the first ones are rough, and a tone queued before the
+// reports have settled is heard at its own moment, not as far off as they
+// were.
+TEST(SoundOutput, TheFirstRoughReportsMoveNoToneQueuedBeforeTheStreamSounds) {
+    std::vector<float> frames(3 * ClockedCard::rate);
+    auto owned = std::make_unique<ClockedCard>(frames);
+    ClockedCard& card = *owned;
+    card.rough_reports = 10;
+    card.rough_seconds = 0.3;
+    std::atomic<double> started{0};  // when the card played its frame 0 (the card goes with the stream)
+    card.on_asked = [&](ClockedCard& c) { started = c.played_at(0); };
+    auto sound = open_sound_output_with(std::move(owned), monotonic_ns());
+    // Heard a second from now; the stream starts as it is queued.
+    const double due_at = monotonic_seconds() + 1.0;
+    const std::int64_t due = schedule_sample_heard_at(*sound, due_at);
+    std::int64_t unit = 0;
+    while (sample_of_unit(ClockedCard::rate, unit) < due)
+        ++unit;
+    sound_tone_queued(*sound, {unit, 1492, 60});
+    sound_stopped(*sound, unit + 60);
+    while (monotonic_seconds() < due_at + 0.5)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    finish_sound_output(*sound, false);
+    const auto first = std::find_if(frames.begin(), frames.end(), [](float x) { return x != 0.0f; });
+    ASSERT_NE(first, frames.end()) << "the tone was never played";
+    const std::int64_t heard =
+        schedule_sample_heard_at(*sound, started + static_cast<double>(first - frames.begin()) / ClockedCard::rate);
+    // A held-up sound thread can put it off by its hold; the rough reports
+    // would put it off by 300 ms.
+    EXPECT_LT(std::llabs(heard - sample_of_unit(ClockedCard::rate, unit)), ClockedCard::rate / 10)
+        << "samples from its moment";
 }
 
 // A tone the program thread queues just as the idle stream stops (after the
