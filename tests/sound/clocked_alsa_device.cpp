@@ -9,6 +9,10 @@
 //   pcm.!default { type dodoveze_clock file "/path/heard.raw" channels 2 }
 //
 // 32-bit float, 48000 Hz, one channel unless told (the file holds the first).
+// With `writes_in_part true` it takes a write in part, as a bridge to a busy
+// link may: of each transfer of more than a few frames it takes half and
+// refuses the next (EAGAIN), so a write returns short and the rest comes in
+// a write of its own.
 #include <alsa/asoundlib.h>
 #include <alsa/pcm_external.h>
 
@@ -19,6 +23,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <utility>
 #include <sys/timerfd.h>
 #include <unistd.h>
 #include <vector>
@@ -36,6 +41,8 @@ struct ClockedDevice {
     bool running = false;
     snd_pcm_uframes_t heard = 0;  // frames of this stream written to the file
     std::vector<float> ring;  // the last buffer's worth written, by position
+    bool in_part = false;  // takes writes in part
+    bool refuse_next = false;
 };
 
 double seconds_now() {
@@ -111,6 +118,11 @@ snd_pcm_sframes_t on_pointer(snd_pcm_ioplug_t* io) {
 snd_pcm_sframes_t on_transfer(snd_pcm_ioplug_t* io, const snd_pcm_channel_area_t* areas, snd_pcm_uframes_t offset,
                               snd_pcm_uframes_t size) {
     ClockedDevice& d = device_of(io);
+    if (d.in_part && std::exchange(d.refuse_next, false)) return -EAGAIN;
+    if (d.in_part && size > 16) {
+        size /= 2;
+        d.refuse_next = true;
+    }
     if (d.ring.size() != io->buffer_size) d.ring.assign(io->buffer_size, 0.0f);
     const snd_pcm_channel_area_t& first = areas[0];
     for (snd_pcm_uframes_t i = 0; i < size; ++i) {
@@ -171,6 +183,7 @@ extern "C" SND_PCM_PLUGIN_DEFINE_FUNC(dodoveze_clock) {
     (void)root;
     const char* file = nullptr;
     long channels = 1;
+    int in_part = 0;
     snd_config_iterator_t i, next;
     snd_config_for_each(i, next, conf) {
         snd_config_t* entry = snd_config_iterator_entry(i);
@@ -179,10 +192,12 @@ extern "C" SND_PCM_PLUGIN_DEFINE_FUNC(dodoveze_clock) {
         if (std::strcmp(id, "comment") == 0 || std::strcmp(id, "type") == 0 || std::strcmp(id, "hint") == 0) continue;
         if (std::strcmp(id, "file") == 0 && snd_config_get_string(entry, &file) >= 0) continue;
         if (std::strcmp(id, "channels") == 0 && snd_config_get_integer(entry, &channels) >= 0) continue;
+        if (std::strcmp(id, "writes_in_part") == 0 && (in_part = snd_config_get_bool(entry)) >= 0) continue;
         return -EINVAL;
     }
     if (file == nullptr || stream != SND_PCM_STREAM_PLAYBACK) return -EINVAL;
     auto* d = new ClockedDevice;
+    d->in_part = in_part > 0;
     d->out = open(file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     d->timer = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (d->out < 0 || d->timer < 0) {

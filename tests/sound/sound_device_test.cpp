@@ -909,14 +909,16 @@ TEST(SoundDevices, AnAlsaCardThatRunsDryPlaysTheRestOfTheTuneOnTime) {
     // ALSA's default device is a card played by the clock (the tests' own),
     // which writes each sample to a file at the moment it is played; the
     // program reaches no sound server. A card of one channel, and one of two,
-    // by itself and behind ALSA's own conversion layer (plug). Either way it
-    // is a plugin that passes samples on, like a sound server's bridge, and
-    // gets only what is decided, 150 ms ahead.
+    // by itself and behind ALSA's own conversion layer (plug), and a card of
+    // two that takes writes in part. Either way it is a plugin that passes
+    // samples on, like a sound server's bridge, and gets only what is
+    // decided, 150 ms ahead.
     struct Case {
         std::string card;
         bool behind_plug;
     };
-    for (const Case& c : {Case{"", false}, Case{" channels 2", false}, Case{"", true}, Case{" channels 2", true}}) {
+    for (const Case& c : {Case{"", false}, Case{" channels 2", false}, Case{"", true}, Case{" channels 2", true},
+                          Case{" channels 2 writes_in_part true", false}}) {
         constexpr long rate = 48000;
         const std::string dir = temporary_directory();
         const std::string config = dir + "/asound.conf";
