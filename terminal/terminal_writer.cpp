@@ -301,6 +301,35 @@ bool cell_shows_as(const TerminalWriter& writer, const DrawnCell& shown, const D
 
 namespace {
 
+int drawn_cursor(const TerminalWriter& writer, const Screen& screen);
+
+// How many of a row's cells differ from the model last sent.
+int model_row_changes(const TerminalWriter& writer, const Screen& screen, int row) {
+    const std::size_t at = index_of(row, 1);
+    int changes = 0;
+    for (std::size_t i = at; i < at + screen_columns; ++i)
+        changes += screen.cells[i] == writer.model[i] ? 0 : 1;
+    return changes;
+}
+
+// Whether a row's cells are those of the model last sent.
+bool model_row_same(const TerminalWriter& writer, const Screen& screen, int row) {
+    const std::size_t at = index_of(row, 1);
+    return std::memcmp(&screen.cells[at], &writer.model[at], screen_columns * sizeof(Cell)) == 0;
+}
+
+// Whether the rows from `from` down are the model last sent, the drawn
+// cursor neither come nor gone there: they show as wanted already.
+bool rows_as_sent(const TerminalWriter& writer, const Screen& screen, int from) {
+    if (!writer.model_valid) return false;
+    const int first = static_cast<int>(index_of(from, 1));
+    if (std::max(drawn_cursor(writer, screen), writer.model_cursor) >= first) return false;
+    for (int r = from; r <= writer.rows_shown; ++r) {
+        if (!model_row_same(writer, screen, r)) return false;
+    }
+    return true;
+}
+
 // At a changed blank (row, column): erases the run of blanks of its
 // background that starts there, to the window's end (ESC [ J) when every row
 // below is blank in it too, to the row's end (ESC [ K) or for n cells
@@ -336,6 +365,7 @@ bool erase_run(TerminalWriter& writer, const Screen& screen, int row, int column
     bool below_blank =
         to_row_end && (background == 0 || (at_right_edge && writer.top + writer.rows_shown >= writer.window_rows));
     bool changes_below = false;
+    if (below_blank && rows_as_sent(writer, screen, row + 1)) below_blank = false;
     for (int r = row + 1; r <= writer.rows_shown && below_blank; ++r) {
         for (int c = 1; c <= screen_columns && below_blank; ++c) {
             const DrawnCell wanted = drawn_cell(writer, screen, r, c);
@@ -375,12 +405,6 @@ std::uint64_t row_look(const TerminalWriter& writer, const DrawnCell* cells) {
         hash = (hash ^ look) * 1099511628211ULL;
     }
     return hash;
-}
-
-// Whether a row's cells are those of the model last sent.
-bool model_row_same(const TerminalWriter& writer, const Screen& screen, int row) {
-    const std::size_t at = index_of(row, 1);
-    return std::memcmp(&screen.cells[at], &writer.model[at], screen_columns * sizeof(Cell)) == 0;
 }
 
 // A cell whose look on the terminal is not known: it never shows as wanted.
@@ -425,7 +449,11 @@ void shift_rows_if_shorter(TerminalWriter& writer, const Screen& screen, std::st
     std::array<DrawnCell, screen_columns> wanted{};
     for (int r = 1; r <= writer.rows_shown; ++r) {
         const std::size_t at = index_of(r, 1);
-        if (writer.model_valid && model_row_same(writer, screen, r)) continue;
+        // What shows is the model last sent: only its changed cells and
+        // the drawn cursor's two can be off.
+        if (writer.model_valid &&
+            (model_row_same(writer, screen, r) || model_row_changes(writer, screen, r) + 2 < cells_worth_a_shift))
+            continue;
         for (int c = 1; c <= screen_columns; ++c)
             wanted[static_cast<std::size_t>(c - 1)] = drawn_cell(writer, screen, r, c);
         const DrawnCell* shown = &writer.shown[at];
@@ -733,7 +761,8 @@ int drawn_cursor(const TerminalWriter& writer, const Screen& screen) {
 bool writer_up_to_date(const TerminalWriter& writer, const Screen& screen) {
     const bool placed = writer.cursor && writer.cursor->row == screen.row && writer.cursor->column == screen.column;
     return writer.shown_valid && writer.model_valid && writer.cursor_visible == own_cursor_shown(writer, screen) &&
-           writer.model_cursor == drawn_cursor(writer, screen) && writer.model == screen.cells &&
+           writer.model_cursor == drawn_cursor(writer, screen) &&
+           std::memcmp(writer.model.data(), screen.cells.data(), sizeof screen.cells) == 0 &&
            ((writer.model_cursor < 0 && !own_cursor_shown(writer, screen)) || placed);
 }
 
@@ -760,6 +789,11 @@ std::string encode_update(TerminalWriter& writer, const Screen& screen);
 std::vector<std::pair<int, Cell>> model_changes(const TerminalWriter& writer, const Screen& screen, std::size_t most) {
     std::vector<std::pair<int, Cell>> changes;
     for (std::size_t i = 0; i < screen.cells.size() && changes.size() <= most; ++i) {
+        // A row at a time where it is as it was, else four cells at a time.
+        if (i % screen_columns == 0 && model_row_same(writer, screen, static_cast<int>(i / screen_columns) + 1)) {
+            i += screen_columns - 1;
+            continue;
+        }
         if (i % 4 == 0 && i + 4 <= screen.cells.size() &&
             std::memcmp(&screen.cells[i], &writer.model[i], 4 * sizeof(Cell)) == 0) {
             i += 3;
@@ -1019,8 +1053,15 @@ std::vector<int> changed_cells(const TerminalWriter& writer, const Screen& scree
     const bool model_known = !repaint && writer.model_valid;
     std::vector<int> changed;
     for (int i = 0; i < cells; ++i) {
-        // Four cells at a time where the model is as it was, away from the
-        // drawn cursor's old and new cells.
+        // A row, else four cells, at a time where the model is as it was,
+        // away from the drawn cursor's old and new cells.
+        const int row = i / screen_columns;
+        const auto on_row = [&](int at) { return at >= 0 && at / screen_columns == row; };
+        if (model_known && i % screen_columns == 0 && !on_row(cursor) && !on_row(writer.model_cursor) &&
+            model_row_same(writer, screen, row + 1)) {
+            i += screen_columns - 1;
+            continue;
+        }
         if (model_known && i % 4 == 0 && i + 4 <= cells && (cursor < i || cursor >= i + 4) &&
             (writer.model_cursor < i || writer.model_cursor >= i + 4) &&
             std::memcmp(&screen.cells[static_cast<std::size_t>(i)], &writer.model[static_cast<std::size_t>(i)],
