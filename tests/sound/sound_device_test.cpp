@@ -274,6 +274,11 @@ public:
         recorder_ = nullptr;
     }
     const std::vector<float>& recording() const { return samples_; }
+    // A copy of what is recorded so far, while recording.
+    std::vector<float> recording_so_far() {
+        const std::lock_guard lock(mutex_);
+        return samples_;
+    }
     // Whether anything above a whisper has been recorded, and how much since.
     std::size_t recorded_since_sound() {
         const std::lock_guard lock(mutex_);
@@ -305,6 +310,7 @@ public:
     // second after it (a monitor's count of samples slips when the sink
     // changes its pace, as it does when a stream comes or goes).
     double played_at(std::size_t sample) const {
+        const std::lock_guard lock(mutex_);
         const std::size_t chunk = static_cast<std::size_t>(rate_ / 200);
         const std::size_t from = std::min(sample / chunk + 1, starts_.size() - 1);
         const std::size_t to = std::min(starts_.size(), from + 100);
@@ -336,7 +342,7 @@ private:
     pa_simple* recorder_ = nullptr;
     std::atomic<bool> recording_{false};
     std::thread thread_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::vector<float> samples_;
     std::vector<double> starts_;
 };
@@ -863,6 +869,56 @@ TEST(SoundDevices, ASoundServerThatStopsOrRestartsMidTuneGetsTheRestOfTheTuneInP
         }
         EXPECT_GT(checked, 10u) << c.name;
     }
+}
+
+TEST(SoundDevices, AProgramHeldStillMidTuneGoesQuietWithinWhatItKeepsAhead) {
+    if (!on_path("pulseaudio")) GTEST_SKIP() << "no pulseaudio on this machine (tools/install-deps installs it)";
+    // Stopped (Ctrl+Z, or held still on a busy machine), the program writes
+    // nothing more, and the server plays on only what the stream held: a
+    // short while of the tune, not a stretch of it after the program stopped.
+    PrivateSoundServer server;
+    ASSERT_TRUE(server.running() && server.start_recording());
+    const pid_t probe = spawn({DODOVEZE_SOUND_PROBE, "tune", "5"}, {{"PULSE_SERVER", server.server()}},
+                              server.dir() + "/probe.out", server.dir() + "/probe.err");
+    ASSERT_GT(probe, 0);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (server.recorded_since_sound() < static_cast<std::size_t>(2 * sink_rate) &&
+           std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_GT(server.recorded_since_sound(), 0u);
+    ::kill(probe, SIGSTOP);
+    for (int i = 0; i < 1000 && process_state(probe) != 'T'; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const double stopped_at = monotonic_seconds();
+    // The recording from the moment of the stop on, until a quiet longer
+    // than the tune's own rests follows what the stream held.
+    const auto quiet = static_cast<std::size_t>(0.25 * sink_rate);
+    std::size_t from = 0;
+    std::size_t heard_until = 0;
+    for (int i = 0; i < 500 && heard_until == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const std::vector<float> so_far = server.recording_so_far();
+        if (from == 0) {
+            if (so_far.empty() || server.played_at(so_far.size() - 1) <= stopped_at) continue;
+            from = so_far.size();
+            while (from > 1 && server.played_at(from - 1) > stopped_at)
+                --from;
+        }
+        std::size_t end = so_far.size();
+        while (end > from && std::fabs(so_far[end - 1]) < 0.05f)
+            --end;
+        if (so_far.size() - end >= quiet) heard_until = end;
+    }
+    ::kill(probe, SIGCONT);
+    int status = -1;
+    ASSERT_EQ(::waitpid(probe, &status, 0), probe);
+    server.stop_recording();
+    ASSERT_GT(heard_until, 0u) << "no quiet after the stop";
+    const double played_on = server.played_at(heard_until) - stopped_at;
+    // What the stream holds (0.15 s) and the sink's own latency.
+    EXPECT_LT(played_on, 0.3) << "seconds of the tune heard after the program stopped";
+    std::printf("heard for %.3f s after the program stopped\n", played_on);
 }
 
 TEST(SoundDevices, WithoutAServerAlsasDefaultDeviceIsFedTheSchedule) {
