@@ -285,6 +285,15 @@ public:
         const std::size_t first = first_loud(samples_);
         return first < samples_.size() ? samples_.size() - first : 0;
     }
+    // Waits (at most ten seconds) until this long has been recorded since
+    // the first sound.
+    void wait_for_sound(double seconds) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (recorded_since_sound() < static_cast<std::size_t>(seconds * rate_) &&
+               std::chrono::steady_clock::now() < limit) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
     // Waits (at most a few seconds) until the recording holds this long of
     // quiet after its last sound: whatever was still to be heard has been.
     void wait_for_quiet(double seconds) {
@@ -801,11 +810,7 @@ TEST(SoundDevices, ASoundServerThatStopsOrRestartsMidTuneGetsTheRestOfTheTuneInP
         const pid_t probe = spawn({DODOVEZE_SOUND_PROBE, "tune", "13"}, {{"PULSE_SERVER", server.server()}},
                                   server.dir() + "/probe.out", server.dir() + "/probe.err");
         ASSERT_GT(probe, 0);
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (server.recorded_since_sound() < static_cast<std::size_t>(2 * sink_rate) &&
-               std::chrono::steady_clock::now() < limit) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        server.wait_for_sound(2.0);
         ASSERT_GT(server.recorded_since_sound(), 0u) << c.name;
         if (c.restart) {
             ASSERT_TRUE(server.restart()) << c.name;
@@ -881,11 +886,7 @@ TEST(SoundDevices, AProgramHeldStillMidTuneGoesQuietWithinWhatItKeepsAhead) {
     const pid_t probe = spawn({DODOVEZE_SOUND_PROBE, "tune", "5"}, {{"PULSE_SERVER", server.server()}},
                               server.dir() + "/probe.out", server.dir() + "/probe.err");
     ASSERT_GT(probe, 0);
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (server.recorded_since_sound() < static_cast<std::size_t>(2 * sink_rate) &&
-           std::chrono::steady_clock::now() < limit) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    server.wait_for_sound(2.0);
     ASSERT_GT(server.recorded_since_sound(), 0u);
     ::kill(probe, SIGSTOP);
     for (int i = 0; i < 1000 && process_state(probe) != 'T'; ++i)
