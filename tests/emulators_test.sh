@@ -45,6 +45,10 @@ wait_until() {
   return 1
 }
 
+# The display may be named a moment before it takes clients (a loaded
+# machine): an emulator started then finds no display and ends at once.
+wait_until xdotool getdisplaygeometry >/dev/null 2>&1 || { echo "the X display never took a client"; exit 1; }
+
 window_id() { xdotool search --name "^dodoveze-seen$" 2>/dev/null | head -n 1; }
 shoot() { import -window "$window" "$work/shot.png" 2>/dev/null; }
 # The colours of a cell's pixels (row and column from 1), or of its lower
@@ -83,7 +87,7 @@ for emulator in "${emulators[@]}"; do
   LANG=C.UTF-8 "$emulator" "${frame[@]}" -geometry 80x25+0+0 -title dodoveze-seen \
     -e env PS1='$ ' sh -c "cd '$work' && '$binary'; exec sh" &
   emulator_pid=$!
-  wait_until window_id >/dev/null || { fail "no window"; continue; }
+  wait_until window_id >/dev/null || { fail "no window"; cat "$work/xvfb.log"; continue; }
   window=$(window_id)
   eval "$(xdotool getwindowgeometry --shell "$window")"
   cell_width=$(( WIDTH / 80 ))
