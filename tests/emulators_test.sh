@@ -45,8 +45,8 @@ wait_until() {
   return 1
 }
 
-# The display may be named a moment before it takes clients (a loaded
-# machine): an emulator started then finds no display and ends at once.
+# An emulator that cannot open the display ends at once: the display is
+# asked first whether it takes clients.
 wait_until xdotool getdisplaygeometry >/dev/null 2>&1 || { echo "the X display never took a client"; exit 1; }
 
 window_id() { xdotool search --name "^dodoveze-seen$" 2>/dev/null | head -n 1; }
