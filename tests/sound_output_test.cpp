@@ -171,16 +171,17 @@ TEST(SoundOutput, TheFirstRoughReportsMoveNoToneQueuedBeforeTheStreamSounds) {
     card.rough_seconds = 0.3;
     std::atomic<double> started{0};  // when the card played its frame 0 (the card goes with the stream)
     card.on_asked = [&](ClockedCard& c) { started = c.played_at(0); };
+    const double opened = monotonic_seconds();
     auto sound = open_sound_output_with(std::move(owned), monotonic_ns());
-    // Heard a second from now; the stream starts as it is queued.
-    const double due_at = monotonic_seconds() + 1.0;
-    const std::int64_t due = schedule_sample_heard_at(*sound, due_at);
+    // A second into the schedule, heard a little after that (by the
+    // schedule's delay, which the sound thread sets); the stream starts as
+    // it is queued.
     std::int64_t unit = 0;
-    while (sample_of_unit(ClockedCard::rate, unit) < due)
+    while (sample_of_unit(ClockedCard::rate, unit) < ClockedCard::rate)
         ++unit;
     sound_tone_queued(*sound, {unit, 1492, 60});
     sound_stopped(*sound, unit + 60);
-    while (monotonic_seconds() < due_at + 0.5)
+    while (monotonic_seconds() < opened + 1.5)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     finish_sound_output(*sound, false);
     const auto first = std::find_if(frames.begin(), frames.end(), [](float x) { return x != 0.0f; });
